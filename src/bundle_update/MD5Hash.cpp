@@ -1,0 +1,79 @@
+#include "bundle_update/MD5Hash.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace Vantor {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 << 10;  // stays in the cache between the copy and the digest
+
+struct DigestContext {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  DigestContext() {
+    if (ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
+      EVP_MD_CTX_free(ctx);
+      ctx = nullptr;
+    }
+  }
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+  bool Update(const void* data, size_t size) { return EVP_DigestUpdate(ctx, data, size) == 1; }
+  std::string Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx, digest, &length) != 1) return {};
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex(length * 2, '0');
+    for (unsigned i = 0; i < length; ++i) {
+      hex[2 * i] = kDigits[digest[i] >> 4];
+      hex[2 * i + 1] = kDigits[digest[i] & 15];
+    }
+    return hex;
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> MD5Hash::ComputeFile(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "Cannot open " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  DigestContext md5;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBufferSize]);
+  std::string failure = md5.ctx ? "" : "MD5 is not available";
+  while (failure.empty()) {
+    ssize_t n = ::read(fd, buffer.get(), kBufferSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failure = "Cannot read " + path + ": " + std::strerror(errno);
+    } else if (n == 0) {
+      break;
+    } else if (!md5.Update(buffer.get(), static_cast<size_t>(n))) {
+      failure = "MD5 is not available";
+    }
+  }
+  ::close(fd);
+  std::string hex = failure.empty() ? md5.Hex() : std::string();
+  if (hex.empty()) {
+    if (error) *error = failure.empty() ? "MD5 is not available" : failure;
+    return std::nullopt;
+  }
+  return hex;
+}
+
+std::string MD5Hash::ComputeBytes(std::span<const uint8_t> bytes) {
+  DigestContext md5;
+  if (!md5.ctx || !md5.Update(bytes.data(), bytes.size())) return {};
+  return md5.Hex();
+}
+
+}  // namespace Vantor

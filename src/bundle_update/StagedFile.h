@@ -1,0 +1,35 @@
+#pragma once
+// An output file written under a temporary name beside its target and renamed into place on Commit,
+// so the target holds either its old content or the complete new one, never a part.
+#include <cstddef>
+#include <string>
+
+namespace Vantor {
+
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile();  // discards the temporary file unless committed
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  bool Open(const std::string& target, std::string* error);
+  // Writes all of data (unbuffered: callers hand over large chunks).
+  bool Write(const void* data, size_t size, std::string* error);
+  // Flushes the data to disk (when durable), closes the temporary file and renames it over the target.
+  bool Commit(std::string* error);
+  void Discard();
+
+  const std::string& TempPath() const { return temp_; }
+
+  // Whether Commit syncs data and directory before and after the rename, so the target survives a power loss
+  // too (on by default; command-line tools comparing raw speed with peers that never sync turn it off).
+  static void SetDurable(bool durable);
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+}  // namespace Vantor

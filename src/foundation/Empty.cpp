@@ -1,1 +1,0 @@
-// Keeps the client library non-empty while a subsystem folder is still bare.

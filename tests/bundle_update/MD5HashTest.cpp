@@ -1,0 +1,62 @@
+#include "bundle_update/MD5Hash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "CodecTestUtil.h"
+
+using codectest::Bytes;
+using Vantor::MD5Hash;
+
+namespace {
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST(MD5HashTest, KnownVectorsInUpperCaseHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "D41D8CD98F00B204E9800998ECF8427E"},
+      {"a", "0CC175B9C0F1B6A831C399E269772661"},
+      {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+      {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+      {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57EDF4A22BE3C955AC49DA2E2107B67A"},
+  };
+  codectest::ScratchDir dir;
+  for (const auto& [input, digest] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(MD5Hash::ComputeBytes(Text(input)), digest);
+    codectest::WriteFile(dir / "f", Text(input));
+    EXPECT_EQ(MD5Hash::ComputeFile(dir / "f"), digest);
+  }
+}
+
+TEST(MD5HashTest, FileOverManyBuffersMatchesThePeer) {
+  codectest::ScratchDir dir;
+  Bytes data = codectest::MixedData(5 * 1024 * 1024 + 3, 11);
+  std::string path = dir / "big";
+  codectest::WriteFile(path, data);
+  std::optional<std::string> digest = MD5Hash::ComputeFile(path);
+  ASSERT_TRUE(digest);
+  EXPECT_EQ(*digest, MD5Hash::ComputeBytes(data));
+  if (!codectest::HaveTool("md5sum")) GTEST_SKIP() << "md5sum is not installed";
+  FILE* pipe = ::popen(("md5sum " + path).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[64] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+  ::pclose(pipe);
+  std::string peer(line, 32);
+  for (char& ch : peer) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(*digest, peer);
+}
+
+TEST(MD5HashTest, UnreadableFileGivesNoDigest) {
+  codectest::ScratchDir dir;
+  std::string error;
+  EXPECT_FALSE(MD5Hash::ComputeFile(dir / "absent", &error));
+  EXPECT_NE(error.find("absent"), std::string::npos) << error;
+  EXPECT_FALSE(MD5Hash::ComputeFile(dir / "", &error));  // a folder cannot be read as a file
+}
+
+}  // namespace
