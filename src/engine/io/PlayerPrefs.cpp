@@ -1,5 +1,9 @@
 #include "engine/io/PlayerPrefs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -76,6 +80,13 @@ bool OpenLocked(Store& s) {
   CloseLocked(s);
   const std::string path = s.path.empty() ? DefaultPath() : s.path;
   std::string error;
+  // The store holds the player's credentials: private to the user. SQLite gives its journal and
+  // write-ahead files the main file's permissions, so making that one 0600 covers all three.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   bool ok = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (!ok) error = s.db != nullptr ? sqlite3_errmsg(s.db) : "out of memory";
   if (ok) {

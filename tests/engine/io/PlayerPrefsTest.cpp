@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -94,6 +95,10 @@ TEST_F(PlayerPrefsTest, ValuesSurviveAReopenWithoutSave) {
   EXPECT_EQ(PlayerPrefs::GetString("empty", "default"), "");
   EXPECT_EQ(Query(file_, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(Query(file_, "SELECT count(*) FROM prefs"), "10");
+  // The store holds credentials: only its owner may read it.
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(PlayerPrefsTest, AKeyHoldsOneTypeAndOtherTypesReadAsTheDefault) {
