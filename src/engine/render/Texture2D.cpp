@@ -1,0 +1,137 @@
+#include "engine/render/Texture2D.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+bool SizeAllowed(int width, int height) {
+  return width >= 0 && height >= 0 && width <= Texture2D::kMaxSide && height <= Texture2D::kMaxSide &&
+         int64_t(width) * height <= Texture2D::kMaxPixels;
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format) : format_(format) {
+  if (!SizeAllowed(width, height)) {
+    Log::Error("Texture2D size refused: " + std::to_string(width) + " x " + std::to_string(height));
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_.assign(size_t(width) * height, Color32(0, 0, 0, 0));
+}
+
+bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    Log::Error("SetPixels32: " + std::to_string(pixels.size()) + " colours for a texture of " +
+               std::to_string(pixels_.size()) + " pixels");
+    return false;
+  }
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  return true;
+}
+
+int Texture2D::Wrap(int v, int size) const {
+  if (size <= 0) return 0;
+  switch (wrapMode()) {
+    case TextureWrapMode::Clamp:
+      return v < 0 ? 0 : (v >= size ? size - 1 : v);
+    case TextureWrapMode::Mirror: {
+      const int period = size * 2;
+      int m = v % period;
+      if (m < 0) m += period;
+      return m < size ? m : period - 1 - m;
+    }
+    case TextureWrapMode::MirrorOnce: {
+      int m = v < 0 ? -v - 1 : v;
+      return m >= size ? size - 1 : m;
+    }
+    case TextureWrapMode::Repeat:
+    default: {
+      int m = v % size;
+      return m < 0 ? m + size : m;
+    }
+  }
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+  if (pixels_.empty()) return Color32(0, 0, 0, 0);
+  return pixels_[size_t(Wrap(y, height_)) * width_ + Wrap(x, width_)];
+}
+
+Color Texture2D::GetPixel(int x, int y) const { return Color(GetPixel32(x, y)); }
+
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[size_t(y) * width_ + x] = Color32(color);
+}
+
+bool Texture2D::Resize(int width, int height) {
+  if (!SizeAllowed(width, height)) {
+    Log::Error("Texture2D.Resize refused: " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_.assign(size_t(width) * height, Color32(0, 0, 0, 0));
+  return true;
+}
+
+void Texture2D::Apply(bool, bool) { ++uploadCount_; }
+
+bool Texture2D::LoadImage(std::span<const uint8_t> png, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) {
+      *error = why;
+    } else {
+      Log::Error("LoadImage failed for '" + name() + "': " + why);
+    }
+    return false;
+  };
+  if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) return fail("not a PNG image");
+
+  // The simplified API reports errors through its return values, so no longjmp crosses C++ frames.
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    std::string why = std::string("bad PNG: ") + image.message;
+    png_image_free(&image);
+    return fail(why);
+  }
+  if (!SizeAllowed(int(std::min<png_uint_32>(image.width, INT32_MAX)),
+                   int(std::min<png_uint_32>(image.height, INT32_MAX))) ||
+      image.width == 0 || image.height == 0) {
+    const std::string why =
+        "image size " + std::to_string(image.width) + " x " + std::to_string(image.height) + " outside the limits";
+    png_image_free(&image);
+    return fail(why);
+  }
+  image.format = PNG_FORMAT_RGBA;
+  const int w = int(image.width);
+  const int h = int(image.height);
+  std::vector<Color32> pixels(size_t(w) * h);
+  static_assert(sizeof(Color32) == 4);
+  // A negative stride writes the top image row last, so row 0 is the bottom row.
+  const png_int_32 stride = -png_int_32(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+    std::string why = std::string("bad PNG data: ") + image.message;
+    png_image_free(&image);
+    return fail(why);
+  }
+  png_image_free(&image);
+  width_ = w;
+  height_ = h;
+  format_ = TextureFormat::RGBA32;
+  pixels_ = std::move(pixels);
+  return true;
+}
+
+}  // namespace engine
