@@ -100,7 +100,7 @@ std::string TypeForExtension(const std::string& path) {
       {".txt", "text"},      {".bytes", "text"},   {".lua", "text"},    {".json", "data"},
       {".png", "texture"},   {".mat", "material"}, {".shader", "shader"}, {".prefab", "template"},
       {".unity", "scene"},   {".scene", "scene"},  {".ttf", "font"},    {".fnt", "font"},
-      {".atlas", "atlas"},   {".asset", "data"},
+      {".atlas", "atlas"},   {".asset", "data"},    {".audio", "audio"},   {".video", "video"},
   };
   std::string name = fs::path(path).filename().string();
   size_t dot = name.rfind('.');

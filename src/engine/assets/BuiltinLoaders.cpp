@@ -17,6 +17,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/video/VideoTypes.h"
 
 namespace engine {
 namespace {
@@ -258,6 +260,8 @@ void RegisterBuiltinAssetTypes() {
   // Classes that documents may name though no built-in type makes them.
   AssetTypes::RegisterClass(Mesh::StaticClass());
   AssetTypes::RegisterClass(RenderTexture::StaticClass());
+  RegisterAudioTypes();
+  RegisterVideoTypes();
 }
 
 }  // namespace engine

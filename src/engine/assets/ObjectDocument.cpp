@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UIComponents.h"
 
 namespace engine {
 namespace {
@@ -181,6 +182,7 @@ std::optional<ObjectDocument> ObjectDocument::Parse(std::span<const uint8_t> byt
 
 std::vector<GameObject*> ObjectDocument::Instantiate(const Placement& placement, AssetBundle* origin) const {
   RegisterRenderComponents();
+  RegisterUIComponents();
   InstanceContext context(origin);
   std::vector<GameObject*> built(objects_.size(), nullptr);
   std::vector<GameObject*> roots;
