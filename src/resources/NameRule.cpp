@@ -9,10 +9,13 @@ namespace Vantor {
 namespace {
 
 // Files the client keeps in the local resource folder beside the bundles.
-constexpr std::array<std::string_view, 8> kLocalFiles = {"manifest_", "manifest_in", "manifest2", "temp",
-                                                         "dvid.bin",  "uvid.bin",    "playericons", "zep14"};
-// Endings of the bundle update's temporary files (bundle name + ending).
-constexpr std::array<std::string_view, 3> kTempEndings = {"_@decode@", "_@temp@", "@@"};
+constexpr std::array<std::string_view, 11> kLocalFiles = {
+    "manifest_", "manifest_in", "manifest2",          "temp",
+    "dvid.bin",  "uvid.bin",    "playericons",        "zep14",
+    "playerprefs.sqlite", "playerprefs.sqlite-wal", "playerprefs.sqlite-shm"};
+// Endings of the bundle update's temporary files (bundle name + ending): a bundle named like one
+// would be overwritten by another bundle's download or patch.
+constexpr std::array<std::string_view, 5> kTempEndings = {"_@decode@", "_@temp@", "@@", "_raw", "_v2"};
 
 bool EndsWithFolded(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() && engine::AsciiEqualsFolded(text.substr(text.size() - ending.size()), ending);
