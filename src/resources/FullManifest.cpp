@@ -128,6 +128,22 @@ void FullManifest::Remove(std::string_view bundle) {
 
 std::vector<std::shared_ptr<AB>> FullManifest::GetABs() const { return {abMap_.begin(), abMap_.end()}; }
 
+std::optional<std::vector<TexInfo>> FullManifest::GetTexInfos(std::string* error) const {
+  if (!imageLine_) return std::nullopt;
+  std::string why;
+  std::string_view entries = std::string_view(*imageLine_).substr(kImagePrefix.size());
+  std::optional<std::vector<TexInfo>> list = TexInfo::Parse(entries, &why);
+  if (!list) {
+    Log::Error("Unreadable image line: " + why);
+    if (error) *error = std::move(why);
+  }
+  return list;
+}
+
+void FullManifest::SetTexInfos(const std::vector<TexInfo>& list) {
+  imageLine_ = std::string(kImagePrefix) + TexInfo::ToString(list);
+}
+
 bool FullManifest::IsCached(std::string_view bundle, const std::optional<std::string>& hash) const {
   std::shared_ptr<AB> record = abMap_.Find(bundle);
   return record && record->hash == hash;

@@ -13,6 +13,7 @@
 
 #include "engine/assets/AsciiFold.h"
 #include "resources/ABFetcher.h"
+#include "resources/TexInfo.h"
 
 namespace Vantor::AssetsRes {
 
@@ -80,6 +81,11 @@ class FullManifest : public ABFetcher {
   const std::optional<std::string>& GetImageLine() const { return imageLine_; }
   void SetImageLine(std::optional<std::string> line) { imageLine_ = std::move(line); }
   void SetImageString(const FullManifest& other) { imageLine_ = other.imageLine_; }
+  // The image entries after "I:"; none without an image line, and none with the reason logged (and
+  // given in `error`) when an entry is unreadable.
+  std::optional<std::vector<TexInfo>> GetTexInfos(std::string* error = nullptr) const;
+  // Image line = "I:" + the entries joined by "|".
+  void SetTexInfos(const std::vector<TexInfo>& list);
 
   bool IsSimplified() const { return isSimplified_; }
   void Simplify();

@@ -31,7 +31,7 @@ class LzmaTest : public ::testing::Test {
 
   // A file as encoders that know the size write it: the size in the header and no end marker.
   static Bytes EncodeWithKnownSize(const Bytes& data) {
-    lzma_options_lzma options;
+    lzma_options_lzma options{};  // the LZMA1EXT fields (ext_flags, ext_size_*) must start at zero
     EXPECT_FALSE(lzma_lzma_preset(&options, 6));
     lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream s = LZMA_STREAM_INIT;

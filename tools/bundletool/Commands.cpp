@@ -212,7 +212,7 @@ int Extract(const std::string& bundle, const std::string& dir) {
 int Lzma(const std::string& in, const std::string& out) {
   std::vector<uint8_t> input;
   if (engine::IoResult read = engine::AtomicFile::ReadAll(in, input); !read) return Fail(in + ": " + read.message);
-  lzma_options_lzma options;
+  lzma_options_lzma options{};
   if (lzma_lzma_preset(&options, LZMA_PRESET_DEFAULT)) return Fail("liblzma has no default preset");
   lzma_stream stream = LZMA_STREAM_INIT;
   if (lzma_alone_encoder(&stream, &options) != LZMA_OK) return Fail("cannot start the LZMA encoder");

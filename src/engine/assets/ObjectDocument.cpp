@@ -10,9 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIComponents.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 namespace {
@@ -183,6 +185,7 @@ std::optional<ObjectDocument> ObjectDocument::Parse(std::span<const uint8_t> byt
 std::vector<GameObject*> ObjectDocument::Instantiate(const Placement& placement, AssetBundle* origin) const {
   RegisterRenderComponents();
   RegisterUIComponents();
+  RegisterPhysicsComponents();
   InstanceContext context(origin);
   std::vector<GameObject*> built(objects_.size(), nullptr);
   std::vector<GameObject*> roots;
@@ -236,6 +239,7 @@ std::vector<GameObject*> ObjectDocument::Instantiate(const Placement& placement,
         component = go->AddComponent(std::move(created));
         if (auto* b = dynamic_cast<Behaviour*>(component)) b->SetEnabled(cs.enabled);
         if (auto* r = dynamic_cast<Renderer*>(component)) r->SetEnabled(cs.enabled);
+        if (auto* col = dynamic_cast<Collider*>(component)) col->SetEnabled(cs.enabled);
       }
       if (cs.id) context.locals[*cs.id] = component;
       made.push_back({component, &cs, &objects_[i]});

@@ -6,6 +6,16 @@
 
 namespace engine {
 
+const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : Object::name(); }
+
+void Component::SetName(std::string name) {
+  if (gameObject_) {
+    gameObject_->SetName(std::move(name));
+  } else {
+    Object::SetName(std::move(name));
+  }
+}
+
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 const std::string& Component::tag() const {

@@ -19,6 +19,8 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject* gameObject() const { return gameObject_; }
+  const std::string& name() const override;
+  void SetName(std::string name) override;
   Transform* transform() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/threading/MainThreadQueue.h"
@@ -194,6 +195,7 @@ void Engine::Tick(float dt) {
   Time::Advance(dt);
   RoutineScheduler& routines = RoutineScheduler::Instance();
   MainThreadQueue::Instance().Drain();
+  Input::BeginFrame();
   RunHooks(FramePhase::Begin);
   RunStarts();
   RunList(updateList_, false);
@@ -271,6 +273,7 @@ void Engine::Reset() {
   pendingComponents_.clear();
   updateHoles_ = lateHoles_ = false;
   hooks_.clear();
+  Input::Reset();
   Time::Reset();
   inFrame_ = false;
 }

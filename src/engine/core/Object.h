@@ -33,8 +33,9 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   int GetInstanceID() const { return instanceId_; }
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // A component's name is its object's name, as scripts expect.
+  virtual const std::string& name() const { return name_; }
+  virtual void SetName(std::string name) { name_ = std::move(name); }
   HideFlags hideFlags() const { return hideFlags_; }
   void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
 

@@ -24,18 +24,26 @@ namespace engine {
 class Behaviour;
 struct RoutineTask;
 
+// The wait types have constructors on purpose: g++ 12 destroys an aggregate temporary in a co_await
+// operand twice (once at a wrong address), which frees what its members own.
 struct NextFrame {};
 struct EndOfFrame {};
 struct WaitForSeconds {
-  float seconds = 0;
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  float seconds;
 };
 struct WaitForSecondsRealtime {
-  float seconds = 0;
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  float seconds;
 };
 struct WaitUntil {
+  template <class F>
+  explicit WaitUntil(F&& p) : predicate(std::forward<F>(p)) {}
   std::function<bool()> predicate;
 };
 struct WaitWhile {
+  template <class F>
+  explicit WaitWhile(F&& p) : predicate(std::forward<F>(p)) {}
   std::function<bool()> predicate;
 };
 
@@ -115,8 +123,8 @@ class Routine {
     WaitAwaiter await_transform(EndOfFrame) { return WaitAwaiter::Make(WaitKind::EndOfFrame); }
     WaitAwaiter await_transform(WaitForSeconds w);
     WaitAwaiter await_transform(WaitForSecondsRealtime w);
-    WaitAwaiter await_transform(WaitUntil w) { return WaitAwaiter::Make(WaitKind::Predicate, 0, std::move(w.predicate)); }
-    WaitAwaiter await_transform(WaitWhile w) {
+    WaitAwaiter await_transform(WaitUntil&& w) { return WaitAwaiter::Make(WaitKind::Predicate, 0, std::move(w.predicate)); }
+    WaitAwaiter await_transform(WaitWhile&& w) {
       return WaitAwaiter::Make(WaitKind::Predicate, 0, [p = std::move(w.predicate)] { return !p(); });
     }
     WaitAwaiter await_transform(const RoutineHandle& h) {

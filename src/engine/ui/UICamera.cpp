@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/log/Log.h"
 #include "engine/math/Plane.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPanel.h"
@@ -34,6 +35,13 @@ EventState& State() {
 }
 
 bool SeesLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
+
+// A box collider on the widget's object decides whether it takes hits; without one the widget's own
+// collider flag does (it stands in for a collider fitted to the rectangle).
+bool TakesHits(const UIWidget* w, const BoxCollider*& box) {
+  box = w->gameObject()->GetComponent<BoxCollider>();
+  return box != nullptr ? box->enabled() : w->hasCollider();
+}
 
 }  // namespace
 
@@ -74,13 +82,23 @@ UIWidget* UICamera::HitTest(Vector2 screenPoint, Vector3& world, float& distance
   int bestPanelDepth = 0;
   int bestDepth = 0;
   for (UIWidget* w : UIWidget::All()) {
-    if (!w->hasCollider() || !w->isVisible() || !SeesLayer(mask, w->gameObject()->layer())) continue;
-    const Transform* t = w->transform();
+    const BoxCollider* box = nullptr;
+    if (!TakesHits(w, box) || !w->isVisible() || !SeesLayer(mask, w->gameObject()->layer())) continue;
     float enter = 0.0f;
-    if (!Plane(t->forward(), t->position()).Raycast(ray, enter) || enter > camera->farClipPlane()) continue;
-    const Vector3 hit = ray.GetPoint(enter);
-    const Vector3 local = t->InverseTransformPoint(hit);
-    if (!w->ContainsLocal(Vector2(local.x, local.y)) || !w->panel()->IsInsideClip(hit)) continue;
+    Vector3 hit;
+    if (box != nullptr) {
+      RaycastHit boxHit;
+      if (!box->Raycast(ray, boxHit, camera->farClipPlane())) continue;
+      enter = boxHit.distance;
+      hit = boxHit.point;
+    } else {
+      const Transform* t = w->transform();
+      if (!Plane(t->forward(), t->position()).Raycast(ray, enter) || enter > camera->farClipPlane()) continue;
+      hit = ray.GetPoint(enter);
+      const Vector3 local = t->InverseTransformPoint(hit);
+      if (!w->ContainsLocal(Vector2(local.x, local.y))) continue;
+    }
+    if (!w->panel()->IsInsideClip(hit)) continue;
 
     const int panelDepth = w->panel()->depth();
     bool better = best == nullptr;
@@ -156,7 +174,8 @@ bool UICamera::ClickByName(std::string_view name) {
   }
   for (UIWidget* w : UIWidget::All()) {
     GameObject* go = w->gameObject();
-    if (w->hasCollider() && go->name() == name && go->activeInHierarchy() && go->GetComponent<UIButton>() == nullptr) {
+    const BoxCollider* box = nullptr;
+    if (TakesHits(w, box) && go->name() == name && go->activeInHierarchy() && go->GetComponent<UIButton>() == nullptr) {
       Click(go);
       return true;
     }

@@ -41,7 +41,9 @@ class UICamera : public Behaviour {
 
   // The object hit at the screen point (pixels from the bottom-left): cameras are tried by
   // decreasing depth and the first one with a hit answers. Null when nothing is hit. Records the
-  // hit in the statics below.
+  // hit in the statics below. A widget whose object has a box collider takes hits inside that box
+  // while the collider is enabled; a widget without one takes them on its rectangle when its
+  // collider flag is set.
   static GameObject* Raycast(Vector2 screenPoint);
   static bool IsOverUI(Vector2 screenPoint) { return Raycast(screenPoint) != nullptr; }
 

@@ -54,7 +54,7 @@ void Put64(std::vector<uint8_t>& b, size_t at, uint64_t v) {
 // Offsets inside SampleBundle(): the first entry's table record starts right after the header.
 constexpr size_t kFirst = 16;
 constexpr size_t kFirstPath = kFirst + 3;
-constexpr size_t kFirstOffset = kFirstPath + std::strlen("assets/lua2/main.lua") + std::strlen("text");
+constexpr size_t kFirstOffset = kFirstPath + sizeof("assets/lua2/main.lua") - 1 + sizeof("text") - 1;
 
 }  // namespace
 

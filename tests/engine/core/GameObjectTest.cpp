@@ -118,6 +118,15 @@ TEST_F(GameObjectTest, LayersByName) {
   EXPECT_EQ(LayerMask::GetMask({"UI", "Terrain"}), (1u << 5) | (1u << 9));
 }
 
+TEST_F(GameObjectTest, ComponentNameIsItsObjectName) {
+  GameObject* go = GameObject::Create("first");
+  auto* l = go->AddComponent<Listener>();
+  EXPECT_EQ(l->name(), "first");
+  l->SetName("second");
+  EXPECT_EQ(go->name(), "second");
+  EXPECT_EQ(go->transform()->name(), "second");
+}
+
 TEST_F(GameObjectTest, TagsAndHideFlags) {
   GameObject* go = GameObject::Create("t");
   EXPECT_EQ(go->tag(), "Untagged");

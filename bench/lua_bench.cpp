@@ -1,0 +1,187 @@
+// The Lua binding layer against the raw Lua C API doing the same work (the limit):
+//  - a script calling a bound static with a transform and three numbers, 10 million times in one loop;
+//  - client code calling a script method on 10,000 tables per frame.
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/lua/LuaBinder.h"
+#include "engine/lua/LuaBindings.h"
+#include "engine/lua/LuaObjects.h"
+#include "engine/lua/LuaSvr.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kLoop = 10000000;
+constexpr int kTables = 10000;
+
+// A stand-in for the script facade's fast setter.
+void SetTransformPosition(Transform* t, float x, float y, float z) {
+  if (t == nullptr) throw std::invalid_argument("no transform");
+  t->SetPosition(Vector3(x, y, z));
+}
+
+// The same by hand: read the userdata's handle and three numbers.
+int RawSetTransformPosition(lua_State* L) {
+  const auto* box = static_cast<const LuaEngineBox*>(lua_touserdata(L, 1));
+  auto* t = box != nullptr ? static_cast<Transform*>(ObjectRegistry::Resolve(box->handle)) : nullptr;
+  if (t == nullptr) return luaL_error(L, "no transform");
+  t->SetPosition(Vector3(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)),
+                         static_cast<float>(lua_tonumber(L, 4))));
+  return 0;
+}
+
+void BindBench(LuaRegistry& r) { r.BindStatic("Lua").Function("SetTransformPosition", &SetTransformPosition); }
+
+struct Fixture {
+  Fixture() {
+    Engine::Instance().Reset();
+    LuaBindings::Add(LuaBindingSet::Client, &BindBench);
+    server = std::make_unique<LuaSvr>();
+    server->Start(nullptr, nullptr, 0);
+    LuaBindings::Remove(&BindBench);
+    lua_State* L = server->mainState()->L();
+    lua_newtable(L);
+    lua_pushcfunction(L, &RawSetTransformPosition);
+    lua_setfield(L, -2, "SetTransformPosition");
+    lua_setglobal(L, "Raw");
+    transform = GameObject::Create("moved")->transform();
+    server->mainState()->SetGlobal("t", transform);
+  }
+  ~Fixture() {
+    server.reset();
+    Engine::Instance().Reset();
+  }
+  void Run(const std::string& code) {
+    LuaError e;
+    if (!server->mainState()->DoString(code, "bench", nullptr, &e)) throw std::runtime_error(e.message);
+  }
+  std::unique_ptr<LuaSvr> server;
+  Transform* transform = nullptr;
+};
+
+std::string Loop(const char* table) {
+  return "for i = 1, " + std::to_string(kLoop) + " do " + table + ".SetTransformPosition(t, i, 2, 3) end";
+}
+
+void BM_BoundStaticCall(benchmark::State& state) {
+  Fixture f;
+  const std::string code = Loop("Lua");
+  for (auto _ : state) f.Run(code);
+  if (f.transform->position() != Vector3(kLoop, 2, 3)) state.SkipWithError("wrong position");
+  state.SetItemsProcessed(state.iterations() * kLoop);
+}
+BENCHMARK(BM_BoundStaticCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RawStaticCall(benchmark::State& state) {
+  Fixture f;
+  const std::string code = Loop("Raw");
+  for (auto _ : state) f.Run(code);
+  if (f.transform->position() != Vector3(kLoop, 2, 3)) state.SkipWithError("wrong position");
+  state.SetItemsProcessed(state.iterations() * kLoop);
+}
+BENCHMARK(BM_RawStaticCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct TablesFixture : Fixture {
+  TablesFixture() {
+    Run(R"lua(
+      local Class = {}
+      Class.__index = Class
+      function Class:Update() self.n = self.n + 1 end
+      Objects = {}
+      for i = 1, )lua" + std::to_string(kTables) + R"lua( do Objects[i] = setmetatable({ n = 0 }, Class) end
+      Method = Class.Update
+    )lua");
+    LuaTable objects = server->mainState()->GetTable("Objects");
+    for (int i = 1; i <= kTables; ++i) tables.push_back(objects.Get(i).AsTable());
+    method = server->mainState()->GetFunction("Method");
+  }
+  double Total() {
+    double n = 0;
+    for (const LuaTable& t : tables) n += t.Get("n").AsNumber();
+    return n;
+  }
+  std::vector<LuaTable> tables;
+  LuaFunction method;
+};
+
+void BM_CallMethodOnTables(benchmark::State& state) {
+  TablesFixture f;
+  for (auto _ : state) {
+    for (const LuaTable& t : f.tables) f.method.CallMethod(t);
+  }
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_CallMethodOnTables)->Unit(benchmark::kMicrosecond);
+
+void BM_RawPcallOnTables(benchmark::State& state) {
+  TablesFixture f;
+  lua_State* L = f.server->mainState()->L();
+  std::vector<int> refs;
+  for (const LuaTable& t : f.tables) refs.push_back(t.ref());
+  const int fn = f.method.ref();
+  // The usual hand-written form: a traceback handler kept on the stack, one protected call per table.
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  lua_remove(L, -2);
+  const int handler = lua_gettop(L);
+  for (auto _ : state) {
+    for (int r : refs) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, r);
+      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
+      lua_settop(L, handler);
+    }
+  }
+  lua_settop(L, handler - 1);
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_RawPcallOnTables)->Unit(benchmark::kMicrosecond);
+
+
+// The same with the handler fetched per call, as any one-call-at-a-time API must.
+void BM_RawPcallOnTablesHandlerPerCall(benchmark::State& state) {
+  TablesFixture f;
+  lua_State* L = f.server->mainState()->L();
+  std::vector<int> refs;
+  for (const LuaTable& t : f.tables) refs.push_back(t.ref());
+  const int fn = f.method.ref();
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  const int handlerRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  for (auto _ : state) {
+    for (int r : refs) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, r);
+      if (lua_pcall(L, 1, 1, -3) != 0) state.SkipWithError(lua_tostring(L, -1));
+      lua_pop(L, 2);
+    }
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, handlerRef);
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_RawPcallOnTablesHandlerPerCall)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetConsoleEnabled(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,170 @@
+#include "engine/lua/LuaLibs.h"
+
+#include <lua.hpp>
+
+#include "engine/lua/LuaState.h"
+
+extern "C" int luaopen_socket_core(lua_State* L);
+
+namespace engine {
+namespace {
+
+void Open(lua_State* L, lua_CFunction open, const char* name) {
+  lua_pushcfunction(L, open);
+  lua_pushstring(L, name);
+  lua_call(L, 1, 0);
+}
+
+void Remove(lua_State* L, const char* table, const char* field) {
+  lua_getfield(L, LUA_GLOBALSINDEX, table);
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, field);
+  }
+  lua_pop(L, 1);
+}
+
+// Leaves the result of a text load as load() answers it: the function, or nil and the message.
+int LoadResult(lua_State* L, bool ok) {
+  if (ok) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+}  // namespace
+
+// These C functions hold no C++ objects: Lua errors raised in them unwind nothing of ours.
+
+int LuaLibs::Searcher(lua_State* L) {
+  LuaState* state = LuaState::From(L);
+  if (state == nullptr) {
+    lua_pushliteral(L, "\n\tno script loader");
+    return 1;
+  }
+  const int n = state->RunLoader(L);
+  if (n < 0) return lua_error(L);
+  return n;
+}
+
+int LuaLibs::Load(lua_State* L) {
+  const char* name = luaL_optstring(L, 2, nullptr);
+  bool ok;
+  if (lua_type(L, 1) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 1, &n);
+    ok = LuaState::LoadChunk(L, s, n, name != nullptr ? name : s);
+  } else {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    while (true) {
+      lua_pushvalue(L, 1);
+      lua_call(L, 0, 1);
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        break;
+      }
+      if (lua_type(L, -1) != LUA_TSTRING) return luaL_error(L, "reader function must return a string");
+      if (lua_objlen(L, -1) == 0) {
+        lua_pop(L, 1);
+        break;
+      }
+      luaL_addvalue(&b);
+    }
+    luaL_pushresult(&b);
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    ok = LuaState::LoadChunk(L, s, n, name != nullptr ? name : "=(load)");
+  }
+  if (ok && !lua_isnoneornil(L, 4)) {
+    lua_pushvalue(L, 4);
+    lua_setfenv(L, -2);
+  }
+  return LoadResult(L, ok);
+}
+
+int LuaLibs::LoadString(lua_State* L) {
+  size_t n = 0;
+  const char* s = luaL_checklstring(L, 1, &n);
+  const char* name = luaL_optstring(L, 2, s);
+  return LoadResult(L, LuaState::LoadChunk(L, s, n, name));
+}
+
+int LuaLibs::LoadFile(lua_State* L) {
+  const char* file = luaL_optstring(L, 1, nullptr);
+  const bool ok = luaL_loadfilex(L, file, "t") == 0;
+  if (ok && !lua_isnoneornil(L, 3)) {
+    lua_pushvalue(L, 3);
+    lua_setfenv(L, -2);
+  }
+  return LoadResult(L, ok);
+}
+
+int LuaLibs::DoFile(lua_State* L) {
+  const char* file = luaL_optstring(L, 1, nullptr);
+  lua_settop(L, 1);
+  if (luaL_loadfilex(L, file, "t") != 0) return lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - 1;
+}
+
+void LuaLibs::OpenSafe(lua_State* L) {
+  Open(L, luaopen_base, "");
+  Open(L, luaopen_package, LUA_LOADLIBNAME);
+  Open(L, luaopen_table, LUA_TABLIBNAME);
+  Open(L, luaopen_io, LUA_IOLIBNAME);
+  Open(L, luaopen_os, LUA_OSLIBNAME);
+  Open(L, luaopen_string, LUA_STRLIBNAME);
+  Open(L, luaopen_math, LUA_MATHLIBNAME);
+  Open(L, luaopen_debug, LUA_DBLIBNAME);
+  Open(L, luaopen_bit, LUA_BITLIBNAME);
+  Open(L, luaopen_jit, LUA_JITLIBNAME);
+
+  Remove(L, LUA_OSLIBNAME, "execute");
+  Remove(L, LUA_IOLIBNAME, "popen");
+  Remove(L, LUA_LOADLIBNAME, "loadlib");
+
+  lua_pushcfunction(L, &LuaLibs::Load);
+  lua_setfield(L, LUA_GLOBALSINDEX, "load");
+  lua_pushcfunction(L, &LuaLibs::LoadString);
+  lua_setfield(L, LUA_GLOBALSINDEX, "loadstring");
+  lua_pushcfunction(L, &LuaLibs::LoadFile);
+  lua_setfield(L, LUA_GLOBALSINDEX, "loadfile");
+  lua_pushcfunction(L, &LuaLibs::DoFile);
+  lua_setfield(L, LUA_GLOBALSINDEX, "dofile");
+
+  // package.loaders: keep the preload searcher, put the hook in place of the file and native loaders.
+  lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_getfield(L, -1, "loaders");
+  if (lua_istable(L, -1)) {
+    for (int i = static_cast<int>(lua_objlen(L, -1)); i >= 2; --i) {
+      lua_pushnil(L);
+      lua_rawseti(L, -2, i);
+    }
+    lua_pushcfunction(L, &LuaLibs::Searcher);
+    lua_rawseti(L, -2, 2);
+  }
+  lua_pop(L, 1);
+  // Nothing native may be reached through require either.
+  lua_getfield(L, -1, "preload");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "ffi");
+  }
+  lua_pop(L, 2);
+}
+
+void LuaLibs::OpenSocket(lua_State* L) {
+  lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
+  lua_getfield(L, -1, "preload");
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, luaopen_socket_core);
+    lua_setfield(L, -2, "socket.core");
+  }
+  lua_pop(L, 2);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The libraries of a state: the standard ones without what could run native code or precompiled chunks
+// (os.execute, io.popen, package.loadlib, the native-module loaders, the FFI; load, loadstring, loadfile and
+// dofile take text only), the searcher that asks the state's loader hook, and the layer's extensions.
+#include <cstdint>
+
+struct lua_State;
+
+namespace engine {
+
+class LuaLibs {
+ public:
+  // Opens and trims the standard libraries and installs the searcher (package.loaders = {preload, hook}).
+  static void OpenSafe(lua_State* L);
+  // The socket module's core ("socket.core" in package.preload).
+  static void OpenSocket(lua_State* L);
+
+ private:
+  static int Searcher(lua_State* L);
+  static int Load(lua_State* L);
+  static int LoadString(lua_State* L);
+  static int LoadFile(lua_State* L);
+  static int DoFile(lua_State* L);
+};
+
+}  // namespace engine

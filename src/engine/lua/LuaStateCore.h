@@ -1,0 +1,42 @@
+#pragma once
+// Internal: the part of a Lua state that references share, so they can outlive it and become inert.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class LuaState;
+
+namespace lua_detail {
+
+struct StateCore {
+  lua_State* L = nullptr;     // the main thread; null once the state is closed
+  LuaState* owner = nullptr;  // null once disposed
+  uint64_t generation = 0;    // unique per state for the life of the process
+  std::atomic<bool> alive{true};
+
+  // Registry references dropped on other threads, released on the main thread once per frame.
+  std::mutex mutex;
+  std::vector<int> pendingReleases;
+};
+
+// One registry reference, shared by every copy of a LuaRef.
+struct RefCell {
+  std::shared_ptr<StateCore> core;
+  std::atomic<int> ref{-2};  // LUA_NOREF once released
+  int type = 0;  // Lua type of the referenced value (LUA_TNIL when none)
+
+  RefCell(std::shared_ptr<StateCore> c, int r, int t) : core(std::move(c)), ref(r), type(t) {}
+  ~RefCell();
+  RefCell(const RefCell&) = delete;
+  RefCell& operator=(const RefCell&) = delete;
+
+  // Releases the reference now when on the main thread, else queues it; nothing once the state is gone.
+  void Release();
+};
+
+}  // namespace lua_detail
+}  // namespace engine
