@@ -57,8 +57,9 @@ void Engine::Disown(GameObject* object) {
 void Engine::AddRoot(GameObject* object) { roots_.push_back(object); }
 
 void Engine::RemoveRoot(GameObject* object) {
-  auto it = std::find(roots_.begin(), roots_.end(), object);
-  if (it != roots_.end()) roots_.erase(it);
+  // From the back: recent objects go first most often, and Reset empties the list from its end.
+  auto it = std::find(roots_.rbegin(), roots_.rend(), object);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 void Engine::QueueDestroy(GameObject* object) { pendingObjects_.push_back(object); }

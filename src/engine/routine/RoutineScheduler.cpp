@@ -139,16 +139,13 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 void RoutineScheduler::StopAll(Behaviour* host) {
   if (host == nullptr) return;
   // Copy: Finish edits the host's list.
-  std::vector<RoutineTask*> list = host->routines_;
+  std::vector<RoutineTask*> list;
+  list.swap(host->routines_);
   for (RoutineTask* t : list) {
     t->cancelled = true;
-    if (t->running) {
-      t->host = nullptr;  // the host may be freed before this task returns
-    } else {
-      Finish(*t);
-    }
+    t->host = nullptr;  // the list is gone already, and the host may be freed before a running task returns
+    if (!t->running) Finish(*t);
   }
-  host->routines_.clear();
 }
 
 bool RoutineScheduler::Ready(const RoutineTask& t, int64_t frame, bool endOfFrame) const {
