@@ -167,24 +167,29 @@ void Engine::RunList(std::vector<Behaviour*>& list, bool late) {
 
 Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook) {
   const HookId id = nextHook_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(hook)}));
   return id;
 }
 
 void Engine::RemoveHook(HookId id) {
-  for (Hook& h : hooks_) {
-    if (h.id == id) h.fn = nullptr;  // removed after the present pass
+  for (auto& h : hooks_) {
+    if (h->id == id && !h->removed) {
+      h->removed = true;  // erased after the present pass, so a running hook stays intact
+      hooksRemoved_ = true;
+    }
   }
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  const size_t n = hooks_.size();
+  const size_t n = hooks_.size();  // hooks added during the pass run from the next one
   for (size_t i = 0; i < n; ++i) {
-    if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    auto fn = hooks_[i].fn;  // the hook may add or remove hooks
-    fn();
+    Hook* h = hooks_[i].get();
+    if (h->phase == phase && !h->removed && h->fn) h->fn();
   }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  if (hooksRemoved_) {
+    hooksRemoved_ = false;
+    std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+  }
 }
 
 void Engine::Tick(float dt) {
@@ -274,6 +279,7 @@ void Engine::Reset() {
   pendingComponents_.clear();
   updateHoles_ = lateHoles_ = false;
   hooks_.clear();
+  hooksRemoved_ = false;
   Input::Reset();
   Time::Reset();
   inFrame_ = false;

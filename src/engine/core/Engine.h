@@ -86,8 +86,11 @@ class Engine {
     HookId id;
     FramePhase phase;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  // Owned one by one so a hook that adds hooks cannot move the one that is running.
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  bool hooksRemoved_ = false;
   HookId nextHook_ = 1;
   bool inFrame_ = false;
   bool wallClock_ = false;

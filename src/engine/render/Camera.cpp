@@ -6,7 +6,9 @@
 #include "engine/assets/SavedFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/RenderRecorder.h"
 #include "engine/render/Screen.h"
 
@@ -17,6 +19,12 @@ std::vector<Camera*>& Enabled() {
   static auto* cameras = new std::vector<Camera*>();
   return *cameras;
 }
+
+Camera* g_current = nullptr;
+int g_nesting = 0;  // camera renders running now, one inside another's callbacks
+
+// Image effects draw into and hand on textures of the camera's target size.
+constexpr int kPictureDepthBits = 24;
 
 }  // namespace
 
@@ -156,6 +164,156 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+void Camera::CopyFrom(const Camera* other) {
+  if (other == nullptr || !other->IsAlive()) {
+    Log::Error("Camera.CopyFrom: no camera to copy from into '" + name() + "'");
+    return;
+  }
+  if (other == this) return;
+  orthographic_ = other->orthographic_;
+  fieldOfView_ = other->fieldOfView_;
+  orthographicSize_ = other->orthographicSize_;
+  near_ = other->near_;
+  far_ = other->far_;
+  aspect_ = other->aspect_;
+  aspectSet_ = other->aspectSet_;
+  depth_ = other->depth_;
+  cullingMask_ = other->cullingMask_;
+  clearFlags_ = other->clearFlags_;
+  backgroundColor_ = other->backgroundColor_;
+  targetTexture_ = other->targetTexture_;
+  depthTarget_ = other->depthTarget_;
+  depthTextureMode_ = other->depthTextureMode_;
+  renderingPath_ = other->renderingPath_;
+  rect_ = other->rect_;
+  Transform* to = transform();
+  const Transform* from = other->transform();
+  if (to != nullptr && from != nullptr) {
+    to->SetPosition(from->position());
+    to->SetRotation(from->rotation());
+  }
+}
+
+Camera* Camera::current() { return g_current; }
+
+void Camera::RefreshListeners() {
+  if (listenersVersion_ == CameraCallbacks::version()) return;
+  listenersVersion_ = CameraCallbacks::version();
+  listeners_.clear();
+  GameObject* go = gameObject();
+  if (go == nullptr) return;
+  for (Component* c : go->components()) {
+    auto* callbacks = dynamic_cast<CameraCallbacks*>(c);
+    auto* behaviour = dynamic_cast<Behaviour*>(c);
+    if (callbacks == nullptr || behaviour == nullptr) continue;
+    listeners_.push_back({Ref<Behaviour>(behaviour), callbacks, dynamic_cast<ImageEffect*>(callbacks)});
+  }
+}
+
+bool Camera::Notify(void (CameraCallbacks::*event)(), const Ref<Camera>& self) {
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    Behaviour* b = listeners_[i].behaviour.get();
+    if (b == nullptr || !b->isActiveAndEnabled()) continue;
+    (listeners_[i].callbacks->*event)();
+    if (self.get() == nullptr) return false;
+  }
+  return true;
+}
+
+void Camera::Render() {
+  if (!IsAlive() || gameObject() == nullptr) return;
+  if (rendering_) {
+    Log::Error("Camera.Render: '" + name() + "' is rendering already; a camera cannot render inside itself");
+    return;
+  }
+  RenderRecorder::Instance().EnsureHooked();
+  const Ref<Camera> self(this);
+  Camera* const outerCurrent = g_current;
+  const std::shared_ptr<RenderTexture> outerActive = RenderTexture::active();
+  const int nesting = g_nesting++;
+  rendering_ = true;
+  g_current = this;
+  std::shared_ptr<RenderTexture> temporary;
+  const bool alive = RenderSteps(self, nesting, temporary);
+  if (temporary != nullptr) RenderTexture::ReleaseTemporary(temporary);
+  --g_nesting;
+  g_current = outerCurrent;
+  RenderTexture::SetActive(outerActive);
+  if (alive) rendering_ = false;
+}
+
+bool Camera::RenderSteps(const Ref<Camera>& self, int nesting, std::shared_ptr<RenderTexture>& temporary) {
+  RefreshListeners();
+  if (!Notify(&CameraCallbacks::OnPreCull, self)) return false;
+
+  RenderRecorder& recorder = RenderRecorder::Instance();
+  const size_t entry = recorder.Cull(*this);
+  recorder.NotifyWillRender(entry, nesting);
+  if (self.get() == nullptr) return false;
+  if (!Notify(&CameraCallbacks::OnPreRender, self)) return false;
+
+  // With an image effect waiting, the picture goes to a temporary that the effects hand on.
+  const bool withEffects = std::any_of(listeners_.begin(), listeners_.end(), [](const Listener& l) {
+    const Behaviour* b = l.behaviour.get();
+    return l.effect != nullptr && b != nullptr && b->isActiveAndEnabled();
+  });
+  if (withEffects) {
+    temporary = RenderTexture::GetTemporary(static_cast<int>(TargetWidth()), static_cast<int>(TargetHeight()),
+                                            kPictureDepthBits);
+  }
+  const std::shared_ptr<RenderTexture>& picture = withEffects ? temporary : targetTexture_;
+  RenderTexture::SetActive(picture);
+  ClearViewport(picture);
+
+  if (!Notify(&CameraCallbacks::OnPostRender, self)) return false;
+  if (withEffects) return RunImageEffects(self, temporary);
+  return true;
+}
+
+void Camera::ClearViewport(const std::shared_ptr<RenderTexture>& target) const {
+  if (clearFlags_ != CameraClearFlags::Skybox && clearFlags_ != CameraClearFlags::SolidColor) return;
+  PixelBuffer* pixels = Graphics::TargetPixels(target);
+  if (pixels == nullptr) return;
+  const Rect r = pixelRect();
+  pixels->FillRect(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                   static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height)),
+                   Color32(backgroundColor_));
+}
+
+bool Camera::RunImageEffects(const Ref<Camera>& self, const std::shared_ptr<RenderTexture>& picture) {
+  effects_.clear();
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    const Behaviour* b = listeners_[i].behaviour.get();
+    if (listeners_[i].effect != nullptr && b != nullptr && b->isActiveAndEnabled()) effects_.push_back(i);
+  }
+  // The temporaries in between are this loop's; `picture` belongs to the caller.
+  std::shared_ptr<RenderTexture> source = picture;
+  for (size_t k = 0; k < effects_.size(); ++k) {
+    const bool last = k + 1 == effects_.size();
+    std::shared_ptr<RenderTexture> destination =
+        last ? targetTexture_ : RenderTexture::GetTemporary(picture->width(), picture->height(), kPictureDepthBits);
+    const Listener& l = listeners_[effects_[k]];
+    const Behaviour* b = l.behaviour.get();
+    RenderTexture::SetActive(source);
+    if (b != nullptr && b->isActiveAndEnabled()) {
+      l.effect->OnRenderImage(source, destination);
+    } else if (PixelBuffer* out = Graphics::TargetPixels(destination)) {
+      out->CopyFrom(source->pixels());  // switched off by an earlier effect: the picture passes unchanged
+    }
+    if (source != picture) RenderTexture::ReleaseTemporary(source);
+    if (self.get() == nullptr) {
+      if (!last) RenderTexture::ReleaseTemporary(destination);
+      return false;
+    }
+    source = std::move(destination);
+  }
+  if (effects_.empty()) {
+    // Every effect went away during OnPostRender: the picture still reaches the target.
+    if (PixelBuffer* out = Graphics::TargetPixels(targetTexture_)) out->CopyFrom(picture->pixels());
+  }
+  return true;
+}
 
 void Camera::ReadSavedFields(const SavedFields& fields) {
   orthographic_ = fields.GetBool("orthographic", orthographic_);

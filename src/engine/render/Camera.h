@@ -1,21 +1,41 @@
 #pragma once
 // A camera: projection, viewport, depth, culling mask, clear settings and target, with the conversions
-// between world, viewport and screen points. Looks along its transform's forward (+z), y up.
+// between world, viewport and screen points, and its rendering (see CameraCallbacks for the order of the
+// callbacks it makes). Looks along its transform's forward (+z), y up.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/CameraCallbacks.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {
 
 enum class CameraClearFlags : uint8_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+// Which textures the camera makes for the shaders besides its picture (flags).
+enum class DepthTextureMode : uint8_t { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
+constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+  return static_cast<DepthTextureMode>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+constexpr DepthTextureMode operator&(DepthTextureMode a, DepthTextureMode b) {
+  return static_cast<DepthTextureMode>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
+}
+
+enum class RenderingPath : int8_t {
+  UsePlayerSettings = -1,
+  VertexLit = 0,
+  Forward = 1,
+  DeferredLighting = 2,
+  DeferredShading = 3,
+};
 
 class Camera final : public Behaviour {
  public:
@@ -56,8 +76,36 @@ class Camera final : public Behaviour {
   void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
   Color backgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
+  // Null draws to the screen. Setting it also clears a depth target set by SetTargetBuffers.
   const std::shared_ptr<RenderTexture>& targetTexture() const { return targetTexture_; }
-  void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { targetTexture_ = std::move(texture); }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
+    targetTexture_ = std::move(texture);
+    depthTarget_.reset();
+  }
+  // Colour into `color`, depth into `depth`.
+  void SetTargetBuffers(std::shared_ptr<RenderTexture> color, std::shared_ptr<RenderTexture> depth) {
+    targetTexture_ = std::move(color);
+    depthTarget_ = std::move(depth);
+  }
+  const std::shared_ptr<RenderTexture>& depthTarget() const { return depthTarget_; }
+  DepthTextureMode depthTextureMode() const { return depthTextureMode_; }
+  void SetDepthTextureMode(DepthTextureMode mode) { depthTextureMode_ = mode; }
+  RenderingPath renderingPath() const { return renderingPath_; }
+  void SetRenderingPath(RenderingPath path) { renderingPath_ = path; }
+
+  // Every setting of `other` (projection, clip planes, aspect, depth, culling mask, clear flags, background,
+  // viewport, target buffers, depth texture mode, rendering path) and its transform's world position and
+  // rotation. The enabled state stays this camera's own.
+  void CopyFrom(const Camera* other);
+
+  // Renders once now, enabled or not: OnPreCull, culling into the record, OnWillRenderObject, OnPreRender,
+  // the clear of the viewport on the target (Skybox and SolidColor clear to the background colour; the
+  // stand-in draws no geometry into pixels), OnPostRender, then the image effects. The target is the active
+  // render target meanwhile; the previous one is active again afterwards. Refused with a log line while
+  // this camera is rendering already.
+  void Render();
+  // The camera rendering now (inside Render and its callbacks), or null.
+  static Camera* current();
 
   // Viewport on the target in normalised coordinates (0..1), and in pixels of the target (the screen
   // when there is no target texture).
@@ -93,9 +141,22 @@ class Camera final : public Behaviour {
   void OnDisable() override;
 
  private:
+  struct Listener {
+    Ref<Behaviour> behaviour;
+    CameraCallbacks* callbacks = nullptr;
+    ImageEffect* effect = nullptr;  // null when the listener is no image effect
+  };
+
   void Unlist();
   float TargetWidth() const;
   float TargetHeight() const;
+  // Rebuilds the list of listeners on this object when any were made or destroyed since the last build.
+  void RefreshListeners();
+  // Each step returns false when the camera was destroyed by a callback (nothing of it may be touched then).
+  bool RenderSteps(const Ref<Camera>& self, int nesting, std::shared_ptr<RenderTexture>& temporary);
+  bool Notify(void (CameraCallbacks::*event)(), const Ref<Camera>& self);
+  bool RunImageEffects(const Ref<Camera>& self, const std::shared_ptr<RenderTexture>& picture);
+  void ClearViewport(const std::shared_ptr<RenderTexture>& target) const;
 
   bool orthographic_ = false;
   float fieldOfView_ = 60.0f;
@@ -109,8 +170,15 @@ class Camera final : public Behaviour {
   CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
   Color backgroundColor_ = Color(0.19f, 0.3f, 0.47f, 0.0f);
   std::shared_ptr<RenderTexture> targetTexture_;
+  std::shared_ptr<RenderTexture> depthTarget_;
+  DepthTextureMode depthTextureMode_ = DepthTextureMode::None;
+  RenderingPath renderingPath_ = RenderingPath::UsePlayerSettings;
   Rect rect_ = Rect(0, 0, 1, 1);
   bool listed_ = false;
+  bool rendering_ = false;
+  std::vector<Listener> listeners_;
+  uint64_t listenersVersion_ = ~uint64_t(0);
+  std::vector<size_t> effects_;  // scratch: indices of the enabled image effects
 };
 
 }  // namespace engine

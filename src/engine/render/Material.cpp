@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+#include "engine/render/RenderRecorder.h"
+
 namespace engine {
 
 Material::Material(std::shared_ptr<Shader> shader)
@@ -56,6 +59,16 @@ void Material::DisableKeyword(std::string_view keyword) {
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
   return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+}
+
+bool Material::SetPass(int pass) {
+  std::shared_ptr<Material> self = std::static_pointer_cast<Material>(weak_from_this().lock());
+  if (pass < 0 || self == nullptr) {
+    Log::Error("Material.SetPass refused for '" + name() + "': pass " + std::to_string(pass));
+    return false;
+  }
+  RenderRecorder::Instance().SetActivePass(std::move(self), pass);
+  return true;
 }
 
 int Material::MainTexId() {

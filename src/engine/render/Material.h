@@ -78,6 +78,10 @@ class Material : public Asset {
   bool IsKeywordEnabled(std::string_view keyword) const;
   const std::vector<std::string>& shaderKeywords() const { return keywords_; }
 
+  // Makes this material's pass the one the next immediate-mode draws (GL) use; false for a negative
+  // pass or a material not held by a shared pointer.
+  bool SetPass(int pass);
+
   static int MainTexId();
   static int ColorId();
 

@@ -28,6 +28,11 @@ void DropStale() {
   std::erase_if(Pool(), [now](const PoolEntry& e) { return !e.inUse && now - e.releasedFrame > kKeepFrames; });
 }
 
+std::shared_ptr<RenderTexture>& ActiveTarget() {
+  static auto* active = new std::shared_ptr<RenderTexture>();
+  return *active;
+}
+
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
@@ -53,13 +58,24 @@ void RenderTexture::SetHeight(int height) {
 }
 
 bool RenderTexture::Create() {
+  if (created_) return true;
   if (width_ <= 0 || height_ <= 0) {
     Log::Error("RenderTexture.Create failed: size " + std::to_string(width_) + " x " + std::to_string(height_));
     return false;
   }
   created_ = true;
+  pixels_.Reset(width_, height_);
   return true;
 }
+
+void RenderTexture::Release() {
+  created_ = false;
+  pixels_.Free();
+}
+
+const std::shared_ptr<RenderTexture>& RenderTexture::active() { return ActiveTarget(); }
+
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> texture) { ActiveTarget() = std::move(texture); }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBuffer,
                                                            RenderTextureFormat format) {

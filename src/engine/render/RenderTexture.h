@@ -1,8 +1,10 @@
 #pragma once
-// A render target as a record (size, depth bits, format, created flag), with the pool of temporaries.
+// A render target: size, depth bits, format, created flag and, while created, its colour pixels; with the
+// active target and the pool of temporaries.
 #include <cstdint>
 #include <memory>
 
+#include "engine/render/PixelBuffer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -23,10 +25,21 @@ class RenderTexture : public Texture {
   void SetWidth(int width);
   void SetHeight(int height);
 
+  // Makes the pixels (transparent black); a created texture keeps its pixels.
   bool Create();
   bool IsCreated() const { return created_; }
-  // Frees the device copy; the record stays and can be created again.
-  void Release() { created_ = false; }
+  // Frees the device copy and its pixels; the record stays and can be created again.
+  void Release();
+  // Tells the device the contents need not be kept; the stand-in keeps them.
+  void DiscardContents() {}
+
+  // What cameras and blits drew here; empty while not created.
+  const PixelBuffer& pixels() const { return pixels_; }
+  PixelBuffer& pixels() { return pixels_; }
+
+  // The target that draws and pixel reads go to; null is the screen.
+  static const std::shared_ptr<RenderTexture>& active();
+  static void SetActive(std::shared_ptr<RenderTexture> texture);
 
   // A created texture of that description from the pool, or a new one. Give it back with ReleaseTemporary.
   static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBuffer = 0,
@@ -43,6 +56,7 @@ class RenderTexture : public Texture {
   int depth_ = 0;
   RenderTextureFormat format_ = RenderTextureFormat::Default;
   bool created_ = false;
+  PixelBuffer pixels_;
 };
 
 }  // namespace engine

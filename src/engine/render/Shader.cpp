@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 
 namespace engine {
@@ -48,6 +49,36 @@ PropertyTable& Properties() {
   return *table;
 }
 
+struct GlobalValues {
+  std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
+  std::vector<std::pair<int, float>> floats;
+  std::vector<std::string> keywords;
+};
+
+GlobalValues& Globals() {
+  static GlobalValues* globals = new GlobalValues();
+  return *globals;
+}
+
+// A handful of globals at most: a flat table beats a hash map.
+template <class T, class V>
+void Put(std::vector<std::pair<int, T>>& table, int id, V&& value) {
+  for (auto& [key, v] : table) {
+    if (key == id) {
+      v = std::forward<V>(value);
+      return;
+    }
+  }
+  table.emplace_back(id, std::forward<V>(value));
+}
+
+template <class T>
+T Get(const std::vector<std::pair<int, T>>& table, int id) {
+  for (const auto& [key, v] : table)
+    if (key == id) return v;
+  return T();
+}
+
 }  // namespace
 
 Shader::Shader(std::string name, int renderQueue, std::vector<std::string> properties)
@@ -89,6 +120,41 @@ std::string Shader::IDToProperty(int id) {
   std::lock_guard<std::mutex> lock(t.mutex);
   if (id <= 0 || static_cast<size_t>(id) >= t.names.size()) return std::string();
   return t.names[id];
+}
+
+void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+  SetGlobalTexture(PropertyToID(name), std::move(texture));
+}
+
+void Shader::SetGlobalTexture(int id, std::shared_ptr<Texture> texture) {
+  Put(Globals().textures, id, std::move(texture));
+}
+
+std::shared_ptr<Texture> Shader::GetGlobalTexture(std::string_view name) {
+  return GetGlobalTexture(PropertyToID(name));
+}
+
+std::shared_ptr<Texture> Shader::GetGlobalTexture(int id) { return Get(Globals().textures, id); }
+
+void Shader::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyToID(name), value); }
+
+void Shader::SetGlobalFloat(int id, float value) { Put(Globals().floats, id, value); }
+
+float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalFloat(PropertyToID(name)); }
+
+float Shader::GetGlobalFloat(int id) { return Get(Globals().floats, id); }
+
+void Shader::EnableKeyword(std::string_view keyword) {
+  if (!IsKeywordEnabled(keyword)) Globals().keywords.emplace_back(keyword);
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+  std::erase_if(Globals().keywords, [keyword](const std::string& k) { return k == keyword; });
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+  const std::vector<std::string>& keywords = Globals().keywords;
+  return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
 }
 
 }  // namespace engine

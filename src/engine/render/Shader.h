@@ -1,12 +1,14 @@
 #pragma once
 // A shader as a named record (no GPU here): its name, default render queue and declared properties,
-// found by exact name in a process-wide registry; also the table of property ids.
+// found by exact name in a process-wide registry; also the table of property ids and the global shader
+// values (textures, floats, keywords) that every shader sees.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -41,6 +43,19 @@ class Shader : public Asset {
   static int PropertyToID(std::string_view name);
   // The name an id was made from, empty for an unknown id.
   static std::string IDToProperty(int id);
+
+  // Values for every shader, kept for whoever reads them; unset ones read as null and 0. Main thread.
+  static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> texture);
+  static void SetGlobalTexture(int id, std::shared_ptr<Texture> texture);
+  static std::shared_ptr<Texture> GetGlobalTexture(std::string_view name);
+  static std::shared_ptr<Texture> GetGlobalTexture(int id);
+  static void SetGlobalFloat(std::string_view name, float value);
+  static void SetGlobalFloat(int id, float value);
+  static float GetGlobalFloat(std::string_view name);
+  static float GetGlobalFloat(int id);
+  static void EnableKeyword(std::string_view keyword);
+  static void DisableKeyword(std::string_view keyword);
+  static bool IsKeywordEnabled(std::string_view keyword);
 
  private:
   int renderQueue_;

@@ -3,10 +3,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/log/Log.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 namespace {
@@ -85,6 +88,38 @@ bool Texture2D::Resize(int width, int height) {
 }
 
 void Texture2D::Apply(bool, bool) { ++uploadCount_; }
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
+  const std::shared_ptr<RenderTexture>& active = RenderTexture::active();
+  if (active != nullptr && !active->IsCreated()) {
+    Log::Error("ReadPixels into '" + name() + "': the active render texture '" + active->name() + "' is not created");
+    return;
+  }
+  const PixelBuffer& from = active != nullptr ? active->pixels() : Graphics::screenPixels();
+  const auto round = [](float v) {
+    return std::isfinite(v) ? static_cast<int64_t>(std::clamp(std::round(v), -1e9f, 1e9f)) : int64_t(0);
+  };
+  const int64_t sx = round(source.x), sy = round(source.y);
+  const int64_t w = std::max<int64_t>(round(source.width), 0), h = std::max<int64_t>(round(source.height), 0);
+  if (sx < 0 || sy < 0 || sx + w > from.width() || sy + h > from.height()) {
+    Log::Error("ReadPixels into '" + name() + "': the rectangle lies partly outside the " +
+               std::to_string(from.width()) + " x " + std::to_string(from.height()) + " target");
+  }
+  if (destX < 0 || destY < 0 || destX + w > width_ || destY + h > height_) {
+    Log::Error("ReadPixels into '" + name() + "': the rectangle does not fit into the " + std::to_string(width_) +
+               " x " + std::to_string(height_) + " texture at (" + std::to_string(destX) + ", " +
+               std::to_string(destY) + ")");
+  }
+  // The part inside both the target and this texture, as offsets into the rectangle.
+  const int64_t i0 = std::max({int64_t(0), -sx, -int64_t(destX)});
+  const int64_t j0 = std::max({int64_t(0), -sy, -int64_t(destY)});
+  const int64_t i1 = std::min({w, int64_t(from.width()) - sx, int64_t(width_) - destX});
+  const int64_t j1 = std::min({h, int64_t(from.height()) - sy, int64_t(height_) - destY});
+  for (int64_t j = j0; j < j1; ++j) {
+    Color32* row = pixels_.data() + size_t(destY + j) * width_;
+    for (int64_t i = i0; i < i1; ++i) row[destX + i] = from.Get(int(sx + i), int(sy + j));
+  }
+}
 
 bool Texture2D::LoadImage(std::span<const uint8_t> png, std::string* error) {
   auto fail = [&](const std::string& why) {

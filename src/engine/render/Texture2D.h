@@ -7,6 +7,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -37,6 +38,10 @@ class Texture2D : public Texture {
   void SetPixel(int x, int y, const Color& color);
   // New size with cleared (transparent black) pixels; false for a size outside the limits.
   bool Resize(int width, int height);
+  // Copies the pixels of `source` (pixels from the bottom-left, rounded to whole ones) in the active render
+  // target (null: the screen) into this texture with their bottom-left at (destX, destY). What lies outside
+  // the target or the texture is skipped with a log line. Apply uploads the result.
+  void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
   // Hands the pixels to the renderer; here it counts the uploads.
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
   int uploadCount() const { return uploadCount_; }

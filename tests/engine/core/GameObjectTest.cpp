@@ -181,3 +181,24 @@ TEST_F(GameObjectTest, JavaAnswersArriveAsMessagesInTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameObjectTest, FrameHooksMayAddAndRemoveHooksWhileRunning) {
+  Engine& e = Engine::Instance();
+  int first = 0, added = 0;
+  Engine::HookId self = 0;
+  self = e.AddHook(FramePhase::End, [&] {
+    ++first;
+    e.RemoveHook(self);  // removing itself while it runs
+    for (int i = 0; i < 64; ++i) e.AddHook(FramePhase::End, [&] { ++added; });  // and growing the list
+  });
+  Frames(1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(added, 0);  // hooks added during a pass run from the next one
+  Frames(1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(added, 64);
+}
+
+}  // namespace

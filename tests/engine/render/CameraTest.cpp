@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/log/LogCapture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRecorder.h"
 #include "engine/render/Screen.h"
 #include "support/EngineTest.h"
 
@@ -107,4 +110,92 @@ TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCamera) {
   Frames(1);
   EXPECT_EQ(Camera::main(), nullptr);
   EXPECT_EQ(Camera::allCamerasCount(), 1);
+}
+
+TEST_F(CameraTest, RenderDrawsOnceIntoTheGivenTextureAndGivesTheActiveTargetBack) {
+  GameObject* world = GameObject::Create("world");
+  world->AddComponent<MeshRenderer>();
+  GameObject* water = GameObject::Create("water");
+  water->SetLayer(4);
+  water->AddComponent<MeshRenderer>();
+  Camera* c = GameObject::Create("cam")->AddComponent<Camera>();
+  c->SetEnabled(false);
+  c->SetCullingMask(~(1u << 4));
+  c->SetClearFlags(CameraClearFlags::SolidColor);
+  c->SetBackgroundColor(Color(0, 0, 1, 1));
+  auto texture = std::make_shared<RenderTexture>(8, 4);
+  c->SetTargetTexture(texture);
+  auto before = std::make_shared<RenderTexture>(2, 2);
+  RenderTexture::SetActive(before);
+
+  c->Render();
+  EXPECT_TRUE(texture->IsCreated()) << "made on first use";
+  EXPECT_EQ(texture->pixels().Get(7, 3), Color32(0, 0, 255, 255));
+  EXPECT_EQ(RenderTexture::active(), before);
+  const RecordedCamera* rec = RenderRecorder::Instance().Find(c);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->target, texture);
+  ASSERT_EQ(rec->renderers.size(), 1u);
+  EXPECT_EQ(rec->renderers[0]->gameObject(), world);
+
+  // A viewport clears only its part; depth-only clearing keeps the colours.
+  c->SetBackgroundColor(Color(0, 1, 0, 1));
+  c->SetRect(Rect(0.5f, 0, 0.5f, 1));
+  c->Render();
+  EXPECT_EQ(texture->pixels().Get(3, 0), Color32(0, 0, 255, 255));
+  EXPECT_EQ(texture->pixels().Get(4, 0), Color32(0, 255, 0, 255));
+  c->SetClearFlags(CameraClearFlags::Depth);
+  c->SetRect(Rect(0, 0, 1, 1));
+  c->Render();
+  EXPECT_EQ(texture->pixels().Get(3, 0), Color32(0, 0, 255, 255));
+  RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(CameraTest, CopyFromTakesEverySettingAndThePoseButNotTheEnabledState) {
+  Camera* from = MakeCamera("from", true);
+  from->SetFieldOfView(33);
+  from->SetOrthographicSize(7);
+  from->SetNearClipPlane(0.5f);
+  from->SetFarClipPlane(300);
+  from->SetAspect(1.25f);
+  from->SetDepth(4);
+  from->SetCullingMask(0x0Fu);
+  from->SetClearFlags(CameraClearFlags::Depth);
+  from->SetBackgroundColor(Color(0.1f, 0.2f, 0.3f, 0.4f));
+  from->SetRect(Rect(0.25f, 0, 0.5f, 1));
+  auto color = std::make_shared<RenderTexture>(16, 16);
+  auto depth = std::make_shared<RenderTexture>(16, 16, 24, RenderTextureFormat::Depth);
+  from->SetTargetBuffers(color, depth);
+  from->SetDepthTextureMode(DepthTextureMode::Depth | DepthTextureMode::DepthNormals);
+  from->SetRenderingPath(RenderingPath::Forward);
+
+  Camera* to = GameObject::Create("to")->AddComponent<Camera>();
+  to->SetEnabled(false);
+  to->CopyFrom(from);
+  EXPECT_TRUE(to->orthographic());
+  EXPECT_EQ(to->fieldOfView(), 33);
+  EXPECT_EQ(to->orthographicSize(), 7);
+  EXPECT_EQ(to->nearClipPlane(), 0.5f);
+  EXPECT_EQ(to->farClipPlane(), 300);
+  EXPECT_EQ(to->aspect(), 1.25f);
+  EXPECT_EQ(to->depth(), 4);
+  EXPECT_EQ(to->cullingMask(), 0x0Fu);
+  EXPECT_EQ(to->clearFlags(), CameraClearFlags::Depth);
+  EXPECT_EQ(to->backgroundColor(), from->backgroundColor());
+  EXPECT_EQ(to->rect(), from->rect());
+  EXPECT_EQ(to->targetTexture(), color);
+  EXPECT_EQ(to->depthTarget(), depth);
+  EXPECT_EQ(to->depthTextureMode(), DepthTextureMode::Depth | DepthTextureMode::DepthNormals);
+  EXPECT_EQ(to->renderingPath(), RenderingPath::Forward);
+  ExpectNear(to->transform()->position(), from->transform()->position(), 1e-5f, "position");
+  ExpectNear(to->transform()->forward(), from->transform()->forward(), 1e-5f, "rotation");
+  EXPECT_FALSE(to->enabled());
+  ExpectNear(to->WorldToScreenPoint(Vector3(1, 2, 3)), from->WorldToScreenPoint(Vector3(1, 2, 3)), 1e-3f, "same view");
+
+  to->SetTargetTexture(nullptr);
+  EXPECT_EQ(to->depthTarget(), nullptr) << "a new target drops the depth buffer of the old one";
+  LogCapture log;
+  to->CopyFrom(nullptr);
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+  EXPECT_EQ(to->depth(), 4);
 }

@@ -31,6 +31,28 @@ TEST_F(RendererTest, MaterialMakesAnOwnCopyOnce) {
   EXPECT_NE(r->material(), own);
 }
 
+TEST_F(RendererTest, MaterialsCopiesEverySlotOnceAndSharedAccessNeverCopies) {
+  auto a = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+  auto b = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+  MeshRenderer* r = GameObject::Create("r")->AddComponent<MeshRenderer>();
+  r->SetSharedMaterials({a, nullptr, b});
+  EXPECT_EQ(r->sharedMaterial(), a);
+  EXPECT_EQ(r->sharedMaterials()[2], b) << "reading shared materials makes no copy";
+
+  const std::vector<std::shared_ptr<Material>> own = r->materials();
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_NE(own[0], a);
+  EXPECT_EQ(own[1], nullptr) << "an empty slot stays empty";
+  EXPECT_NE(own[2], b);
+  EXPECT_EQ(own[2]->shader(), b->shader());
+  EXPECT_EQ(r->materials(), own) << "copied once";
+  EXPECT_EQ(r->material(), own[0]);
+  EXPECT_EQ(r->sharedMaterials(), own) << "the copies are what the renderer draws with";
+
+  MeshRenderer* empty = GameObject::Create("empty")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(empty->material(), nullptr);
+}
+
 TEST_F(RendererTest, BoundsAreInWorldSpace) {
   GameObject* go = GameObject::Create("m");
   auto mesh = std::make_shared<Mesh>();

@@ -2,6 +2,8 @@
 
 #include "engine/assets/AssetTestSupport.h"
 #include "engine/log/LogCapture.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
@@ -76,4 +78,47 @@ TEST(Texture2DTest, ResizeAndPixelArraysCheckSizes) {
   texture.Apply();
   texture.Apply();
   EXPECT_EQ(texture.uploadCount(), 2);
+}
+
+TEST(Texture2DTest, ReadPixelsCopiesARectangleOfTheActiveTarget) {
+  const Color32 red(255, 0, 0, 255), blue(0, 0, 255, 255), clear(0, 0, 0, 0);
+  auto target = std::make_shared<RenderTexture>(4, 4);
+  target->Create();
+  target->pixels().Fill(red);
+  target->pixels().Set(2, 1, blue);
+  RenderTexture::SetActive(target);
+
+  Texture2D shot(3, 3);
+  shot.ReadPixels(Rect(1, 1, 2, 2), 1, 0);  // the target's (1..2, 1..2) at the texture's (1..2, 0..1)
+  EXPECT_EQ(shot.GetPixel32(0, 0), clear);
+  EXPECT_EQ(shot.GetPixel32(1, 0), red);
+  EXPECT_EQ(shot.GetPixel32(2, 0), blue);
+  EXPECT_EQ(shot.GetPixel32(2, 1), red);
+  EXPECT_EQ(shot.GetPixel32(2, 2), clear);
+  EXPECT_EQ(shot.uploadCount(), 0) << "Apply uploads";
+
+  // Partly outside the target and the texture: the overlap is copied, each miss told once.
+  LogCapture log;
+  Texture2D edge(2, 2);
+  edge.ReadPixels(Rect(3, 3, 2, 2), 1, 1);
+  EXPECT_EQ(log.Count("outside the 4 x 4 target"), 1u);
+  EXPECT_EQ(log.Count("does not fit"), 1u);
+  EXPECT_EQ(edge.GetPixel32(1, 1), red);
+  EXPECT_EQ(edge.GetPixel32(0, 0), clear);
+  edge.ReadPixels(Rect(-1e30f, 0, 1e30f, 1), 0, 0);  // no endless loop on absurd rectangles
+  EXPECT_EQ(log.Count("outside"), 2u);
+
+  // Without an active render texture the screen is read.
+  RenderTexture::SetActive(nullptr);
+  Graphics::Blit(target, nullptr);
+  RenderTexture::SetActive(nullptr);
+  Texture2D screen(1, 1);
+  screen.ReadPixels(Rect(0, 0, 1, 1), 0, 0);
+  EXPECT_EQ(screen.GetPixel32(0, 0), red);
+
+  target->Release();
+  RenderTexture::SetActive(target);
+  screen.ReadPixels(Rect(0, 0, 1, 1), 0, 0);
+  EXPECT_EQ(log.Count("is not created"), 1u);
+  RenderTexture::SetActive(nullptr);
 }
