@@ -1,21 +1,33 @@
 // The Lua binding layer against the raw Lua C API doing the same work (the limit):
 //  - a script calling a bound static with a transform and three numbers, 10 million times in one loop;
-//  - client code calling a script method on 10,000 tables per frame.
+//  - client code calling a script method on 10,000 tables per frame;
+//  - client code calling a script method by name on 10,000 script-bound components per frame.
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AsciiFold.h"
+#include "engine/assets/BundleWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Application.h"
 #include "engine/log/Log.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaObjects.h"
 #include "engine/lua/LuaSvr.h"
+#include "resources/ABFetcher.h"
+#include "resources/BundleManager.h"
+#include "resources/ResManager.h"
+#include "script_host/LuaBehaviour.h"
+#include "script_host/LuaManager.h"
 
 using namespace engine;
 
@@ -124,6 +136,17 @@ void BM_CallMethodOnTables(benchmark::State& state) {
 }
 BENCHMARK(BM_CallMethodOnTables)->Unit(benchmark::kMicrosecond);
 
+// The same with the results dropped, as the engine events call scripts.
+void BM_InvokeMethodOnTables(benchmark::State& state) {
+  TablesFixture f;
+  for (auto _ : state) {
+    for (const LuaTable& t : f.tables) f.method.InvokeMethod(t);
+  }
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_InvokeMethodOnTables)->Unit(benchmark::kMicrosecond);
+
 void BM_RawPcallOnTables(benchmark::State& state) {
   TablesFixture f;
   lua_State* L = f.server->mainState()->L();
@@ -175,6 +198,107 @@ void BM_RawPcallOnTablesHandlerPerCall(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTables);
 }
 BENCHMARK(BM_RawPcallOnTablesHandlerPerCall)->Unit(benchmark::kMicrosecond);
+
+// ---- Script-bound components.
+
+// The one bundle record the host reads scripts from.
+class OneBundle : public ABFetcher {
+ public:
+  std::shared_ptr<AB> record = std::make_shared<AB>();
+  std::shared_ptr<AB> GetAbByBundle(std::string_view bundle) override {
+    return engine::AsciiEqualsFolded(bundle, record->bundle) ? record : nullptr;
+  }
+  std::shared_ptr<AB::ABIndexer> GetABIndexer(std::string_view) override { return nullptr; }
+  void AddAB(std::shared_ptr<AB>) override {}
+  void BundleFailed(std::string_view) override {}
+};
+
+class Host : public Behaviour {};
+
+struct ComponentsFixture {
+  ComponentsFixture() {
+    Engine::Instance().Reset();
+    std::string pattern = (std::filesystem::temp_directory_path() / "luabench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temp folder");
+    dir = pattern;
+    Application::SetPersistentDataPath(dir);
+    ResManager::ResetForTests();
+    BundleWriter writer;
+    const std::string code = "return { n = 0, Tick = function(self) self.n = self.n + 1 end }";
+    writer.Add("Assets/HotRes/lua2/Counter.bytes", "text", std::vector<uint8_t>(code.begin(), code.end()));
+    if (!writer.WriteTo(ResManager::GetLocalPath("lua_bench"))) throw std::runtime_error("cannot write the bundle");
+    fetcher.record->bundle = "lua_bench";
+    Host* host = GameObject::Create("Host")->AddComponent<Host>();
+    host->StartCoroutine(BundleManager::Instance().Initiate(host, &fetcher));
+
+    LuaManager& lua = LuaManager::Instance();
+    lua.DestroyLuaState();
+    lua.StartInit();
+    lua.LoadLuaBundle("lua_bench");
+    lua.Initiate();
+    for (int i = 0; i < kTables; ++i) {
+      auto* b = GameObject::Create("Counter")->AddComponent<LuaBehaviour>();
+      b->SetScript("Counter");
+      components.push_back(b);
+    }
+    if (!components.back()->LuaTable().valid()) throw std::runtime_error("no script");
+  }
+  ~ComponentsFixture() {
+    components.clear();
+    LuaManager::Instance().DestroyLuaState();
+    Engine::Instance().Reset();
+    BundleManager::Instance().ResetForTests();
+    ResManager::ResetForTests();
+    std::filesystem::remove_all(dir);
+  }
+  double Total() {
+    double n = 0;
+    for (LuaBehaviour* b : components) n += b->LuaTable().Get("n").AsNumber();
+    return n;
+  }
+  std::string dir;
+  OneBundle fetcher;
+  std::vector<LuaBehaviour*> components;
+};
+
+void BM_CallMethodOnComponents(benchmark::State& state) {
+  ComponentsFixture f;
+  for (auto _ : state) {
+    for (LuaBehaviour* b : f.components) b->CallMethod("Tick");
+  }
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_CallMethodOnComponents)->Unit(benchmark::kMicrosecond);
+
+// The limit: each component's own function on its own table, by registry references taken beforehand,
+// with a handler kept on the stack.
+void BM_RawPcallOnComponents(benchmark::State& state) {
+  ComponentsFixture f;
+  lua_State* L = LuaManager::Instance().mainState()->L();
+  std::vector<std::pair<int, int>> refs;
+  std::vector<LuaFunction> ticks;
+  for (LuaBehaviour* b : f.components) {
+    ticks.push_back(b->LuaTable().GetFunction("Tick"));
+    refs.emplace_back(ticks.back().ref(), b->LuaTable().ref());
+  }
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  lua_remove(L, -2);
+  const int handler = lua_gettop(L);
+  for (auto _ : state) {
+    for (const auto& [fn, r] : refs) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, r);
+      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
+      lua_settop(L, handler);
+    }
+  }
+  lua_settop(L, handler - 1);
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_RawPcallOnComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Font.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
@@ -24,6 +25,13 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UIWidget.h"
 
 namespace engine {
 namespace {
@@ -451,6 +459,19 @@ void BindServices(LuaRegistry& r) {
       .Function("Save", &PlayerPrefs::Save);
 }
 
+// Classes that scripts only hand back to natives (the client's facades take them): bound without members so
+// that they cross as themselves and are checked as arguments.
+void BindPassedClasses(LuaRegistry& r) {
+  r.BindClass<Texture2D, Object>("Texture2D");
+  r.BindClass<Shader, Object>("Shader");
+  r.BindClass<Font, Object>("Font");
+  r.BindClass<BoxCollider, Component>("BoxCollider");
+  r.BindClass<LineRenderer, Component>("LineRenderer");
+  r.BindClass<UIWidget, Behaviour>("UIWidget");
+  r.BindClass<UISprite, UIWidget>("UISprite");
+  r.BindClass<UILabel, UIWidget>("UILabel");
+}
+
 // The layer's own helpers for scripts.
 void BindLayer(LuaRegistry& r) {
   r.BindGlobal("IsNull", [](const LuaValue& value) {
@@ -471,6 +492,7 @@ void EngineBindings::Register(LuaRegistry& registry) {
   BindVectors(registry);
   BindRotationsAndColours(registry);
   BindServices(registry);
+  BindPassedClasses(registry);
   BindLayer(registry);
 }
 

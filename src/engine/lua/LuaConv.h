@@ -157,14 +157,15 @@ std::string LuaClassNameOf(const LuaRegistry& r) {
 
 // Numbers to C++ arithmetic types: integers truncate toward zero and saturate; NaN gives 0.
 template <class T>
-T LuaFromNumber(double d) {
+[[gnu::always_inline]] inline T LuaFromNumber(double d) {
   if constexpr (std::is_integral_v<T>) {
     if (std::isnan(d)) return 0;
     if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
     if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
     return static_cast<T>(d);
   } else {
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+    // One compare for every number in range (NaN compares false too); infinities convert as they are.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()) && std::isfinite(d)) [[unlikely]]
       return d > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
     return static_cast<T>(d);
   }
@@ -181,11 +182,14 @@ struct LuaConv<T> {
   static std::string Name(const LuaRegistry&) { return std::is_integral_v<T> ? "integer" : "number"; }
   static bool Is(lua_State* L, int idx, LuaState&) { return lua_type(L, idx) == LUA_TNUMBER; }
   // Numeric strings convert, as in the Lua C API; overload selection (Is) wants real numbers.
-  static T Get(const LuaCallContext& c, int idx) {
-    int isNumber = 0;
-    const lua_Number d = lua_tonumberx(c.L, idx, &isNumber);
-    if (!isNumber) LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
+  [[gnu::always_inline]] static T Get(const LuaCallContext& c, int idx) {
+    const lua_Number d = lua_tonumber(c.L, idx);
+    // 0 is also what a value that is no number gives: only then is it asked again.
+    if (d == 0 && !lua_isnumber(c.L, idx)) [[unlikely]] FailExpected(c, idx);
     return LuaFromNumber<T>(d);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] static void FailExpected(const LuaCallContext& c, int idx) {
+    LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
   }
   static void Push(lua_State* L, LuaState&, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
 };
@@ -385,19 +389,23 @@ struct LuaConv<T*> {
     return box != nullptr && s.registry().IsA(box->header.classIndex, LuaConvSupport::ClassIndex(s, LuaTypeId<U>()));
   }
   static bool Is(lua_State* L, int idx, LuaState& s) { return lua_isnil(L, idx) || IsBox(L, idx, s); }
-  // The hot path of every call on an object: one type test, the box's size and tag, its class.
-  static T* Get(const LuaCallContext& c, int idx) {
-    // lua_touserdata is null but for userdata; a light userdata's length is 0, never a box's size.
+  // The hot path of every call on an object: the box's pointer and size (the size tells a box from a light
+  // or smaller userdata before its tag is read), then magic and class in one load.
+  [[gnu::always_inline]] static T* Get(const LuaCallContext& c, int idx) {
     const auto* box = static_cast<const LuaEngineBox*>(lua_touserdata(c.L, idx));
-    if (box == nullptr) {
-      if (lua_type(c.L, idx) == LUA_TNIL) return nullptr;
-    } else if (lua_objlen(c.L, idx) == sizeof(LuaEngineBox)) {
-      if (box->header.magic == LuaObjects::kEngineMagic) {
-        const int target = LuaConvSupport::ClassIndex(c.state, LuaTypeId<U>());
-        if (box->header.classIndex == target || c.state.registry().IsA(box->header.classIndex, target))
-          return static_cast<U*>(ObjectRegistry::Resolve(box->handle));
-      }
+    if (box != nullptr && lua_objlen(c.L, idx) == sizeof(LuaEngineBox)) [[likely]] {
+      const int target = LuaConvSupport::ClassIndex(c.state, LuaTypeId<U>());
+      const uint64_t tag = LuaObjects::TagOf(box->header);
+      if (tag == LuaObjects::EngineTag(target)) [[likely]]
+        return static_cast<U*>(ObjectRegistry::Resolve(box->handle));
+      if (box->header.magic == LuaObjects::kEngineMagic && c.state.registry().IsA(box->header.classIndex, target))
+        return static_cast<U*>(ObjectRegistry::Resolve(box->handle));
+    } else if (box == nullptr && lua_type(c.L, idx) == LUA_TNIL) {
+      return nullptr;
     }
+    FailExpected(c, idx);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] static void FailExpected(const LuaCallContext& c, int idx) {
     LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
   }
   static void Push(lua_State* L, LuaState& s, T* v) {
@@ -631,7 +639,7 @@ struct LuaArg {
   static constexpr int kLuaArgs = kInjected ? 0 : 1;
   using Stored = std::conditional_t<kInjected, LuaState*, std::conditional_t<kByRef, D*, D>>;
 
-  static Stored Get(const LuaCallContext& c, int idx) {
+  [[gnu::always_inline]] static Stored Get(const LuaCallContext& c, int idx) {
     if constexpr (kInjected) {
       return &c.state;
     } else if constexpr (kByRef) {

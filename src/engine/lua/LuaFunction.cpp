@@ -34,44 +34,80 @@ LuaValue LuaFunction::Call(std::span<const LuaValue> args, LuaError* error) cons
   lua_State* L = s->running();
   const int top = lua_gettop(L);
   lua_checkstack(L, static_cast<int>(args.size()) + 4);
-  s->PushHandler(L);
+  const bool fixed = s->HasFixedHandler(L);
+  if (!fixed) s->PushHandler(L);
   Push(L);
   for (const LuaValue& a : args) s->PushValue(L, a);
   LuaValue out;
-  if (s->PCallAt(L, top + 1, static_cast<int>(args.size()), 1, error) && lua_type(L, top + 2) != LUA_TNIL)
-    out = s->ToValue(L, top + 2);
+  if (s->PCallAt(L, fixed ? LuaState::kHandlerSlot : top + 1, static_cast<int>(args.size()), 1, error) &&
+      lua_type(L, -1) != LUA_TNIL)
+    out = s->ToValue(L, -1);
   lua_settop(L, top);
   return out;
 }
 
+// The method calls client code makes every frame: one read of the reference and its state, the handler
+// at its fixed slot when possible, and no conversion of results nobody wants.
+bool LuaFunction::CallMethodOn(const LuaTable& self, const LuaValue* const* args, int nargs, LuaError* error,
+                               LuaValue* result) const {
+  if (error != nullptr && error->failed) *error = LuaError{};
+  if (!LuaState::CheckThread()) return false;
+  const lua_detail::RefCell* cell = cell_.get();
+  const int fnRef = cell != nullptr ? cell->ref.load(std::memory_order_relaxed) : LUA_NOREF;
+  if (fnRef == LUA_NOREF || !cell->core->alive.load(std::memory_order_acquire)) {
+    FailGone(error);
+    return false;
+  }
+  LuaState* s = cell->core->owner;
+  // A table of another (or no) state goes in as nil, as any value that cannot cross.
+  const lua_detail::RefCell* selfCell = self.cell_.get();
+  const int selfRef = selfCell != nullptr && selfCell->core == cell->core ? selfCell->ref.load(std::memory_order_relaxed)
+                                                                          : LUA_NOREF;
+  LuaState::Scope scope(*s);
+  // At most 8 slots: within the LUA_MINSTACK the C API keeps free for C code, so no stack check.
+  lua_State* L = s->running();
+  const bool fixed = s->HasFixedHandler(L);
+  if (!fixed) s->PushHandler(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef);
+  if (selfRef != LUA_NOREF) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, selfRef);
+  } else {
+    lua_pushnil(L);
+  }
+  for (int i = 0; i < nargs; ++i) s->PushValue(L, *args[i]);
+  const int wanted = result != nullptr ? 1 : 0;
+  const int handler = fixed ? LuaState::kHandlerSlot : -(nargs + 3);
+  if (!s->PCallAt(L, handler, nargs + 1, wanted, error)) {
+    if (!fixed) lua_pop(L, 1);
+    return false;
+  }
+  if (result != nullptr && lua_type(L, -1) != LUA_TNIL) *result = s->ToValue(L, -1);
+  const int leave = wanted + (fixed ? 0 : 1);
+  if (leave > 0) lua_pop(L, leave);
+  return true;
+}
+
+namespace {
+
+// Trailing nils are left out: the function reads them as nil all the same.
+int CountArgs(const LuaValue* const* args, int n) {
+  while (n > 0 && args[n - 1]->storage().index() == 0) --n;
+  return n;
+}
+
+}  // namespace
+
 LuaValue LuaFunction::CallMethod(const LuaTable& self, const LuaValue& a1, const LuaValue& a2, const LuaValue& a3,
                                  const LuaValue& a4, LuaError* error) const {
-  if (error != nullptr) *error = LuaError{};
-  if (!LuaState::CheckThread()) return {};
-  LuaState* s = state();
-  if (s == nullptr) {
-    FailGone(error);
-    return {};
-  }
-  LuaState::Scope scope(*s);
-  // At most 7 slots: within the LUA_MINSTACK the C API keeps free for C code, so no stack check.
-  lua_State* L = s->running();
-  // Trailing nils are left out: the function reads them as nil all the same.
   const LuaValue* args[] = {&a1, &a2, &a3, &a4};
-  int n = 4;
-  while (n > 0 && args[n - 1]->storage().index() == 0) --n;
-  s->PushHandler(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load(std::memory_order_relaxed));
-  self.Push(L);
-  for (int i = 0; i < n; ++i) s->PushValue(L, *args[i]);
-  // The handler sits below the function and its n + 1 arguments.
-  if (!s->PCallAt(L, -(n + 3), n + 1, 1, error)) {
-    lua_pop(L, 1);
-    return {};
-  }
-  LuaValue out = lua_type(L, -1) == LUA_TNIL ? LuaValue() : s->ToValue(L, -1);
-  lua_pop(L, 2);
+  LuaValue out;
+  CallMethodOn(self, args, CountArgs(args, 4), error, &out);
   return out;
+}
+
+bool LuaFunction::InvokeMethod(const LuaTable& self, const LuaValue& a1, const LuaValue& a2, LuaError* error) const {
+  const LuaValue* args[] = {&a1, &a2};
+  return CallMethodOn(self, args, CountArgs(args, 2), error, nullptr);
 }
 
 }  // namespace engine

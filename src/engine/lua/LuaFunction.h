@@ -26,6 +26,14 @@ class LuaFunction : public LuaRef {
   LuaValue CallMethod(const LuaTable& self, const LuaValue& a1 = LuaValue::nil, const LuaValue& a2 = LuaValue::nil,
                       const LuaValue& a3 = LuaValue::nil, const LuaValue& a4 = LuaValue::nil,
                       LuaError* error = nullptr) const;
+  // The same with the results dropped, so nothing is converted back: the form for engine events.
+  // False when the call failed or could not be made.
+  bool InvokeMethod(const LuaTable& self, const LuaValue& a1 = LuaValue::nil, const LuaValue& a2 = LuaValue::nil,
+                    LuaError* error = nullptr) const;
+
+ private:
+  bool CallMethodOn(const LuaTable& self, const LuaValue* const* args, int nargs, LuaError* error,
+                    LuaValue* result) const;
 };
 
 }  // namespace engine

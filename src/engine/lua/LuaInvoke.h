@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -85,10 +86,13 @@ struct LuaArgList<LuaTypes<A...>> {
     return n;
   }
   template <size_t... I>
-  static Stored Read([[maybe_unused]] const LuaCallContext& c, [[maybe_unused]] int first, std::index_sequence<I...>) {
+  [[gnu::always_inline]] static Stored Read([[maybe_unused]] const LuaCallContext& c, [[maybe_unused]] int first,
+                                            std::index_sequence<I...>) {
     return Stored{LuaArg<A>::Get(c, first + Offset<I>())...};
   }
-  static Stored Read(const LuaCallContext& c, int first) { return Read(c, first, std::index_sequence_for<A...>{}); }
+  [[gnu::always_inline]] static Stored Read(const LuaCallContext& c, int first) {
+    return Read(c, first, std::index_sequence_for<A...>{});
+  }
 
   template <size_t... I>
   static bool Accepts([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] LuaState& s,
@@ -131,7 +135,7 @@ LuaTypeNamer LuaResultNamer() {
 
 // Runs the body; a failure leaves its message on the stack and answers -1.
 template <class Body>
-int LuaGuard(lua_State* L, const LuaBinding& b, Body&& body) {
+[[gnu::always_inline]] inline int LuaGuard(lua_State* L, const LuaBinding& b, Body&& body) {
   try {
     return body();
   } catch (const LuaArgError& e) {
@@ -154,6 +158,28 @@ int LuaCallPush(const LuaCallContext& c, Fn&& fn) {
     return 1;
   }
 }
+
+// Where a binding keeps its callable of type F: inside the record when small and trivially copyable, else
+// on the heap.
+template <class F>
+struct LuaBindingTarget {
+  static constexpr bool kInline = sizeof(F) <= sizeof(LuaBinding::inlineTarget) && alignof(F) <= 16 &&
+                                  std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>;
+  static void Store(LuaBinding& b, F f) {
+    if constexpr (kInline) {
+      ::new (static_cast<void*>(b.inlineTarget)) F(std::move(f));
+    } else {
+      b.target = std::make_shared<F>(std::move(f));
+    }
+  }
+  [[gnu::always_inline]] static const F& Get(const LuaBinding& b) {
+    if constexpr (kInline) {
+      return *std::launder(reinterpret_cast<const F*>(b.inlineTarget));
+    } else {
+      return *static_cast<const F*>(b.target.get());
+    }
+  }
+};
 
 // The receiver of a method: a live object, or a copy of a value.
 template <class T>
@@ -190,10 +216,10 @@ struct LuaFunctionInvoker {
   using Args = LuaArgList<typename Traits::Args>;
   static constexpr int kArity = Args::kArity;
 
-  static int Invoke(lua_State* L, const LuaBinding& b) {
-    return LuaGuard(L, b, [&]() -> int {
+  [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
+    return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
-      const F& f = *static_cast<const F*>(b.target.get());
+      const F& f = LuaBindingTarget<F>::Get(b);
       auto args = Args::Read(c, 1);
       return LuaCallPush<typename Traits::Ret>(c, [&]() -> decltype(auto) { return Args::Apply(f, args); });
     });
@@ -212,10 +238,10 @@ template <class T, class F>
   requires std::is_member_object_pointer_v<F>
 struct LuaMethodInvoker<T, F> {
   static constexpr int kArity = 0;
-  static int Invoke(lua_State* L, const LuaBinding& b) {
-    return LuaGuard(L, b, [&]() -> int {
+  [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
+    return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
-      const F& f = *static_cast<const F*>(b.target.get());
+      const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       const auto& field = LuaSelf<T>::Ref(self).*f;
       LuaResult<decltype(field)>::Push(L, c.state, field);
@@ -237,10 +263,10 @@ struct LuaMethodInvoker<T, F> {
   using Args = LuaArgList<typename Traits::Args>;
   static constexpr int kArity = Args::kArity;
 
-  static int Invoke(lua_State* L, const LuaBinding& b) {
-    return LuaGuard(L, b, [&]() -> int {
+  [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
+    return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
-      const F& f = *static_cast<const F*>(b.target.get());
+      const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       auto args = Args::Read(c, 2);
       T& receiver = LuaSelf<T>::Ref(self);
@@ -263,10 +289,10 @@ struct LuaMethodInvoker<T, F> {
   using Args = LuaArgList<typename LuaSplit<typename Traits::Args>::Rest>;
   static constexpr int kArity = Args::kArity;
 
-  static int Invoke(lua_State* L, const LuaBinding& b) {
-    return LuaGuard(L, b, [&]() -> int {
+  [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
+    return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
-      const F& f = *static_cast<const F*>(b.target.get());
+      const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       auto args = Args::Read(c, 2);
       return LuaCallPush<typename Traits::Ret>(c, [&]() -> decltype(auto) {
@@ -288,10 +314,10 @@ template <class T, class F>
 struct LuaFieldSetter {
   static constexpr int kArity = 1;
   using M = std::remove_cvref_t<decltype(std::declval<T&>().*std::declval<F>())>;
-  static int Invoke(lua_State* L, const LuaBinding& b) {
-    return LuaGuard(L, b, [&]() -> int {
+  [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
+    return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
-      const F& f = *static_cast<const F*>(b.target.get());
+      const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       LuaSelf<T>::Ref(self).*f = LuaConv<M>::Get(c, 2);
       return 0;
@@ -302,13 +328,27 @@ struct LuaFieldSetter {
   static LuaTypeNamer Result() { return nullptr; }
 };
 
+// The C function of one invoker type: reads its binding from the light userdata upvalue and runs the
+// invoker inline, so a call from Lua costs one upvalue read and no indirect call.
+template <class Invoker>
+int LuaEntryOf(lua_State* L) {
+  const auto* b = static_cast<const LuaBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
+  LuaState& state = *b->state;
+  lua_State* previous = state.BeginNative(L);
+  const int n = Invoker::Invoke(L, *b);
+  state.EndNative(previous);
+  if (n < 0) [[unlikely]] LuaRegistry::RaiseError(L);
+  return n;
+}
+
 // Makes the binding record for an invoker type.
 template <class Invoker, class F>
 std::unique_ptr<LuaBinding> LuaMakeBinding(std::string name, F f, bool method) {
   auto b = std::make_unique<LuaBinding>();
   b->invoke = &Invoker::Invoke;
+  b->entry = &LuaEntryOf<Invoker>;
   b->accepts = &Invoker::Accepts;
-  b->target = std::make_shared<F>(std::move(f));
+  LuaBindingTarget<F>::Store(*b, std::move(f));
   b->name = std::move(name);
   b->arity = Invoker::kArity;
   b->method = method;

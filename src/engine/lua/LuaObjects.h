@@ -2,7 +2,9 @@
 // Objects handed to scripts: engine Objects as userdata holding their handle (a destroyed object reads as
 // none), other client objects as userdata holding a shared_ptr. One userdata per object, kept in a
 // weak-valued cache, so the same object is the same Lua value and `==` holds.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -18,6 +20,7 @@ struct LuaBoxHeader {
   uint32_t magic;
   int32_t classIndex;  // class in the state's registry
 };
+static_assert(sizeof(LuaBoxHeader) == 8, "the header is read as one 64-bit tag");
 
 struct LuaEngineBox {
   LuaBoxHeader header;
@@ -34,6 +37,19 @@ class LuaObjects {
  public:
   static constexpr uint32_t kEngineMagic = 0x56654F62;
   static constexpr uint32_t kUserMagic = 0x56754F62;
+
+  // A box header's magic and class as one word, so the usual test (a box of exactly the class wanted)
+  // is one load and one compare.
+  static uint64_t TagOf(const LuaBoxHeader& header) {
+    uint64_t tag;
+    std::memcpy(&tag, &header, sizeof tag);
+    return tag;
+  }
+  static constexpr uint64_t EngineTag(int32_t classIndex) {
+    return std::endian::native == std::endian::little
+               ? (uint64_t(uint32_t(classIndex)) << 32) | kEngineMagic
+               : (uint64_t(kEngineMagic) << 32) | uint32_t(classIndex);
+  }
 
   // The box at idx, or null when the value is something else.
   static LuaEngineBox* ToEngineBox(lua_State* L, int idx);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -248,8 +249,8 @@ void LuaRegistry::Resolve() {
 }
 
 void LuaRegistry::PushBinding(lua_State* L, const LuaBinding& b) {
-  *static_cast<const LuaBinding**>(lua_newuserdata(L, sizeof(const LuaBinding*))) = &b;
-  lua_pushcclosure(L, &LuaRegistry::Entry, 1);
+  lua_pushlightuserdata(L, const_cast<LuaBinding*>(&b));
+  lua_pushcclosure(L, b.entry != nullptr ? b.entry : &LuaRegistry::Entry, 1);
 }
 
 bool LuaRegistry::Install(LuaState& state) {
@@ -533,16 +534,19 @@ bool LuaRegistry::InstallClass(LuaState& state, lua_State* L, LuaClass& c, int h
 }
 
 int LuaRegistry::Entry(lua_State* L) {
-  const LuaBinding* b = *static_cast<const LuaBinding* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const auto* b = static_cast<const LuaBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
   LuaState* state = b->state;
   lua_State* previous = state->BeginNative(L);
   const int n = b->invoke(L, *b);
   state->EndNative(previous);
-  if (n < 0) {
-    AddWhere(L);
-    return lua_error(L);
-  }
+  if (n < 0) RaiseError(L);
   return n;
+}
+
+void LuaRegistry::RaiseError(lua_State* L) {
+  AddWhere(L);
+  lua_error(L);
+  std::abort();  // lua_error does not return
 }
 
 int LuaRegistry::Dispatch(lua_State* L, const LuaBinding& d) {

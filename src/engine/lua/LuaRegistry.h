@@ -53,10 +53,15 @@ using LuaTypeNamer = std::string (*)(const LuaRegistry&);
 struct LuaBinding {
   using Invoker = int (*)(lua_State* L, const LuaBinding& self);
   using Acceptor = bool (*)(lua_State* L, int first, LuaState& state);
+  using Entry = int (*)(lua_State* L);
 
   Invoker invoke = nullptr;    // answers the number of results, or -1 with the error message on top
+  Entry entry = nullptr;       // the C function made for `invoke` (LuaEntryOf); null: LuaRegistry::Entry
   Acceptor accepts = nullptr;  // do the Lua arguments from `first` on suit the parameters' types?
-  std::shared_ptr<void> target;  // the C++ callable
+  std::shared_ptr<void> target;  // the C++ callable, unless it lives in `inlineTarget`
+  // Small trivially copyable callables (function pointers, lambdas without captures) are kept here, beside
+  // the rest of the record, so a call reads them without following a pointer (see LuaBindingTarget).
+  alignas(16) unsigned char inlineTarget[16] = {};
   LuaState* state = nullptr;     // set by Install
   std::string name;              // "Transform:Find", "Transform.New", for messages
   int arity = 0;                 // Lua arguments besides self
@@ -174,8 +179,11 @@ class LuaRegistry {
   std::string Describe() const;
   std::string Describe(LuaBindingSet set) const;
 
-  // The C function behind every bound member: runs the binding in its upvalue, raises its error if any.
+  // The C function behind bound members without an entry of their own (dispatchers, fields): runs the
+  // binding in its upvalue (a light userdata), raises its error if any.
   static int Entry(lua_State* L);
+  // Raises the error message on top, with the calling script's place in front.
+  [[noreturn]] static void RaiseError(lua_State* L);
   // Runs the overload whose arity and argument types fit.
   static int Dispatch(lua_State* L, const LuaBinding& dispatcher);
 

@@ -99,6 +99,19 @@ LuaState::LuaState(std::string name) : name_(std::move(name)) {
   setRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   objectCacheRef_ = NewWeakTable(L);
   userCacheRef_ = NewWeakTable(L);
+  // The traceback handler lives at the bottom of the main thread's stack for the life of the state, so
+  // calls made from C++ at the top level need not push one.
+  lua_settop(L, 0);
+  lua_pushcfunction(L, &LuaState::TracebackHandler);
+}
+
+bool LuaState::RestoreHandlerSlot() {
+  if (L_ == nullptr || running_ != nullptr || lua_tocfunction(L_, kHandlerSlot) == &LuaState::TracebackHandler)
+    return false;
+  Log::Warning("Lua: the main stack lost its traceback handler (something cleared the stack); restored");
+  lua_pushcfunction(L_, &LuaState::TracebackHandler);
+  lua_insert(L_, kHandlerSlot);
+  return true;
 }
 
 LuaState::~LuaState() {
@@ -220,6 +233,7 @@ bool LuaState::DoString(std::string_view text, std::string_view chunkName, LuaVa
 }
 
 bool LuaState::PCall(lua_State* L, int nargs, int nresults, LuaError* error) {
+  if (HasFixedHandler(L)) return PCallAt(L, kHandlerSlot, nargs, nresults, error);
   const int fn = lua_gettop(L) - nargs;
   PushHandler(L);
   lua_insert(L, fn);
@@ -228,8 +242,7 @@ bool LuaState::PCall(lua_State* L, int nargs, int nresults, LuaError* error) {
   return ok;
 }
 
-bool LuaState::PCallAt(lua_State* L, int handler, int nargs, int nresults, LuaError* error) {
-  if (lua_pcall(L, nargs, nresults, handler) == 0) return true;
+bool LuaState::ReportFailedCall(lua_State* L, LuaError* error) {
   LuaError e;
   e.failed = true;
   e.message = ErrorText(L, -1);
@@ -404,7 +417,11 @@ size_t LuaState::ReleasePending() {
     for (int r : releaseBuffer_) luaL_unref(L, LUA_REGISTRYINDEX, r);
   }
   releaseBuffer_.clear();
-  if (closePending_ && depth_ == 0) Close();
+  if (closePending_ && depth_ == 0) {
+    Close();
+  } else if (alive()) {
+    RestoreHandlerSlot();
+  }
   return n;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaTable.h"
@@ -42,6 +44,7 @@ class LuaState {
   void Dispose();
 
   // The raw state for lua_pushstring / lua_setglobal / lua_gc; null once disposed or off the main thread.
+  // Leave its stack as found: the bottom slot holds the traceback handler (kHandlerSlot).
   lua_State* L() const;
 
   // Module name in, script bytes out; `require` consults it after package.preload.
@@ -95,9 +98,24 @@ class LuaState {
   // Calls the function below the nargs arguments on top of L with a traceback handler. On success leaves
   // nresults values; on failure leaves nothing and reports (or logs) the error.
   bool PCall(lua_State* L, int nargs, int nresults, LuaError* error);
-  // The same with the handler pushed by PushHandler below the function (at index `handler`): the fast form.
+  // The same with the handler pushed by PushHandler below the function (at index `handler`), or at the
+  // fixed slot when HasFixedHandler(L): the fast form.
   void PushHandler(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef_); }
-  bool PCallAt(lua_State* L, int handler, int nargs, int nresults, LuaError* error);
+  bool PCallAt(lua_State* L, int handler, int nargs, int nresults, LuaError* error) {
+    if (lua_pcall(L, nargs, nresults, handler) == 0) [[likely]] return true;
+    return ReportFailedCall(L, error);
+  }
+  // The main thread's stack keeps the traceback handler at this index from the state's creation on.
+  static constexpr int kHandlerSlot = 1;
+  // True when a call on L can use the handler at kHandlerSlot: L is the main thread, no native call is
+  // running (so stack indices count from the stack's bottom) and the slot still holds the handler (top-level
+  // code may have cleared the stack; then the slow form pushes one).
+  bool HasFixedHandler(lua_State* L) const {
+    return L == L_ && running_ == nullptr && lua_tocfunction(L, kHandlerSlot) == &LuaState::TracebackHandler;
+  }
+  // Puts the handler back at its slot when top-level code cleared the stack (logged); the server runs it
+  // once a frame.
+  bool RestoreHandlerSlot();
   // With a table at index t and a key on top: replaces the key by t[key]. Metamethods run protected; a
   // lookup that raises is logged and gives nil.
   void IndexTop(lua_State* L, int t);
@@ -145,6 +163,8 @@ class LuaState {
   static inline thread_local int8_t tMainThread_ = -1;
   int RunLoader(lua_State* L);  // the searcher's work; see LuaLibs
   static int TracebackHandler(lua_State* L);
+  // The failure half of PCallAt: takes the error off the stack and reports it; false.
+  bool ReportFailedCall(lua_State* L, LuaError* error);
   static int ProtectedGet(lua_State* L);
   static int ProtectedSet(lua_State* L);
   bool PushPath(lua_State* L, std::string_view name);

@@ -1,0 +1,97 @@
+#include "script_host/LuaBehaviourBase.h"
+
+#include "engine/assets/SavedFields.h"
+#include "engine/core/GameObject.h"
+
+engine::LuaValue LuaBehaviourBase::CallMethod(std::string_view name, const engine::LuaValue& a1,
+                                              const engine::LuaValue& a2, const engine::LuaValue& a3,
+                                              const engine::LuaValue& a4) {
+  return luaTable ? luaTable->CallMethod(name, a1, a2, a3, a4) : engine::LuaValue();
+}
+
+void LuaBehaviourBase::Handle(std::string_view name, const engine::LuaValue& arg) {
+  if (luaTable) luaTable->Invoke(name, arg);
+}
+
+void LuaBehaviourBase::BindTable(const engine::LuaTable&) {}
+
+engine::LuaTable LuaBehaviourBase::EnsureTable() {
+  if (luaTable) return luaTable->table();
+  if (lua.empty()) {
+    // The default module gets no per-frame calls.
+    lua = std::string(DEFAULT_LUA_VALUE);
+    luaTable.emplace(lua);
+    InitTable(luaTable->table());
+  } else {
+    luaTable.emplace(lua);
+    updateFunction = luaTable->GetFunction("Update");
+    lateUpdateFunction = luaTable->GetFunction("LateUpdate");
+    InitTable(luaTable->table());
+  }
+  // InitTable ran script code, which may have released the module again.
+  return luaTable ? luaTable->table() : engine::LuaTable();
+}
+
+void LuaBehaviourBase::InitTable(const engine::LuaTable& table) {
+  if (!table.valid()) return;
+  table.Set("gameObject", engine::LuaValue(gameObject()));
+  table.Set("transform", engine::LuaValue(static_cast<engine::Object*>(transform())));
+  table.Set("behaviour", engine::LuaValue(static_cast<engine::Object*>(this)));
+  BindTable(table);
+}
+
+void LuaBehaviourBase::ReleaseTable() {
+  if (luaTable) {
+    luaTable->Dispose();
+    luaTable.reset();
+  }
+  updateFunction = {};
+  lateUpdateFunction = {};
+}
+
+void LuaBehaviourBase::SetTableValue(std::string_view name, const engine::LuaValue& value) {
+  if (luaTable) luaTable->SetValue(name, value);
+}
+
+void LuaBehaviourBase::Awake() {
+  EnsureTable();
+  if (luaTable) luaTable->Invoke("Awake");
+}
+
+void LuaBehaviourBase::Start() {
+  if (luaTable) luaTable->Invoke("Start");
+}
+
+void LuaBehaviourBase::OnEnable() {
+  if (luaTable) luaTable->Invoke("OnEnable");
+}
+
+void LuaBehaviourBase::OnDisable() {
+  if (luaTable) luaTable->Invoke("OnDisable");
+}
+
+void LuaBehaviourBase::Update() {
+  if (updateFunction.valid()) luaTable->Invoke(updateFunction);
+}
+
+void LuaBehaviourBase::LateUpdate() {
+  if (lateUpdateFunction.valid()) luaTable->Invoke(lateUpdateFunction);
+}
+
+void LuaBehaviourBase::OnDestroy() {
+  if (!luaTable) return;
+  luaTable->Invoke("OnDestroy");
+  ReleaseTable();
+}
+
+void LuaBehaviourBase::OnApplicationPause(bool paused) {
+  if (luaTable) luaTable->Invoke("OnApplicationPause", engine::LuaValue(paused));
+}
+
+void LuaBehaviourBase::OnApplicationFocus(bool focused) {
+  if (luaTable) luaTable->Invoke("OnApplicationFocus", engine::LuaValue(focused));
+}
+
+void LuaBehaviourBase::ReadSavedFields(const engine::SavedFields& fields) {
+  lua = fields.GetString("lua", lua);
+}

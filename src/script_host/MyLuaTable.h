@@ -1,0 +1,79 @@
+#pragma once
+// One loaded Lua module: the table its script returned, method lookups cached by name (misses included)
+// and guarded calls whose errors are logged as warnings. A call touches the object only before the script
+// runs, so a script may release its own module. Main thread, except the destructor, which may run anywhere
+// (the binding layer queues releases made off the main thread).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaRef.h"
+#include "engine/lua/LuaTable.h"
+#include "engine/lua/LuaValue.h"
+
+class MyLuaTable {
+ public:
+  // Runs the script `lua` through the host (LuaManager::Fetch); the table stays empty when the script is
+  // missing, fails or returns no table.
+  explicit MyLuaTable(std::string lua);
+  ~MyLuaTable();
+  MyLuaTable(const MyLuaTable&) = delete;
+  MyLuaTable& operator=(const MyLuaTable&) = delete;
+
+  const std::string& lua() const { return lua_; }
+  const engine::LuaTable& table() const { return table_; }
+  bool disposed() const { return disposed_; }
+
+  // table[name] when it is a function; cached either way. None without a table.
+  engine::LuaFunction GetFunction(std::string_view name);
+
+  // name(self, a1, a2, a3, a4) with self the table; missing arguments are nil. Answers the first result,
+  // or nil when there is no table, no such method, or the call raised (a warning in FormatException form).
+  engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1 = engine::LuaValue::nil,
+                              const engine::LuaValue& a2 = engine::LuaValue::nil,
+                              const engine::LuaValue& a3 = engine::LuaValue::nil,
+                              const engine::LuaValue& a4 = engine::LuaValue::nil);
+  engine::LuaValue CallMethod(const engine::LuaFunction& function, const engine::LuaValue& a1 = engine::LuaValue::nil,
+                              const engine::LuaValue& a2 = engine::LuaValue::nil,
+                              const engine::LuaValue& a3 = engine::LuaValue::nil,
+                              const engine::LuaValue& a4 = engine::LuaValue::nil);
+  // The same with the results dropped: nothing is converted back (the engine events take this path).
+  void Invoke(std::string_view name, const engine::LuaValue& a1 = engine::LuaValue::nil);
+  void Invoke(const engine::LuaFunction& function, const engine::LuaValue& a1 = engine::LuaValue::nil);
+
+  // "<message>\nLua (at <source without its last two characters>)"; "<no source>" when the error names no
+  // place (or a place too short to cut).
+  static std::string FormatException(const engine::LuaError& error);
+
+  // table[name] = value, when there is a table.
+  void SetValue(std::string_view name, const engine::LuaValue& value);
+  // The table's registry reference, or none without a table.
+  std::optional<int> GetTableRef() const;
+
+  // Releases the table and every cached function; later calls answer nil. Runs once.
+  void Dispose();
+
+ private:
+  void DisposeTable();
+  // The cached entry for the name (looked up and cached on a miss); null without a table. Points into the
+  // cache: valid until the next miss.
+  const engine::LuaFunction* FindFunction(std::string_view name);
+  struct CachedFunction {
+    std::string name;
+    engine::LuaFunction function;
+  };
+
+  std::string lua_;
+  engine::LuaTable table_;
+  // The cache exists only when a table came back. A module is called by a handful of names, so the first
+  // few live inline (no hashing, no pointer to follow on every call) and the rest in a list.
+  bool hasCache_ = false;
+  uint8_t inlineCount_ = 0;
+  std::array<CachedFunction, 4> inlineCache_;
+  std::vector<CachedFunction> moreCache_;
+  bool disposed_ = false;
+};
