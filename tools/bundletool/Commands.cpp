@@ -18,7 +18,9 @@
 #include "engine/assets/AsciiFold.h"
 #include "engine/assets/BundleFile.h"
 #include "engine/assets/BundleWriter.h"
+#include "bundle_update/BSDiffPatch.h"
 #include "bundle_update/MD5Hash.h"
+#include "bundle_update/lzma.h"
 #include "engine/io/AtomicFile.h"
 #include "resources/FullManifest.h"
 #include "resources/NameRule.h"
@@ -29,7 +31,11 @@ namespace bundletool {
 namespace {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "bundletool: %s\n", message.c_str());
+  std::string line = message;
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';  // one line per failure, whatever the library said
+  }
+  std::fprintf(stderr, "bundletool: %s\n", line.c_str());
   return 1;
 }
 
@@ -240,6 +246,23 @@ int Lzma(const std::string& in, const std::string& out) {
   if (!EnsureParent(out, error)) return Fail(error);
   engine::IoResult written = engine::AtomicFile::WriteAtomic(out, std::span<const uint8_t>(packed));
   if (!written) return Fail(out + ": " + written.message);
+  return 0;
+}
+
+int Unlzma(const std::string& in, const std::string& out) {
+  std::string error;
+  if (!EnsureParent(out, error)) return Fail(error);
+  const int rc = Vantor::lzma::LzmaUtilDecode(in, out, &error);
+  if (rc != Vantor::lzma::kSuccess) return Fail(error.empty() ? "cannot decode " + in : error);
+  return 0;
+}
+
+int Patch(const std::string& oldFile, const std::string& patch, const std::string& newFile) {
+  std::string error;
+  if (!EnsureParent(newFile, error)) return Fail(error);
+  if (!Vantor::BSDiffPatch::Apply(oldFile, patch, newFile, &error)) {
+    return Fail(error.empty() ? "cannot apply " + patch : error);
+  }
   return 0;
 }
 

@@ -9,6 +9,10 @@ int Pack(const std::string& dir, const std::string& out, const std::string& pref
 int List(const std::string& bundle);
 int Extract(const std::string& bundle, const std::string& dir);
 int Lzma(const std::string& in, const std::string& out);
+// The client's own LZMA-alone decoder and BSDIFF40 patcher, with their limits: OUT and NEW appear only
+// when the whole input decoded or the whole patch applied.
+int Unlzma(const std::string& in, const std::string& out);
+int Patch(const std::string& oldFile, const std::string& patch, const std::string& newFile);
 
 struct ManifestOptions {
   std::string out;

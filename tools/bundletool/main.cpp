@@ -1,5 +1,5 @@
 // bundletool: packs folders into resource bundles, writes full manifests, LZMA-compresses files and
-// builds package zips, for the tests and the demo build.
+// builds package zips, for the tests and the demo build; decodes and patches with the client's codecs.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -29,6 +29,16 @@ int main(int argc, char** argv) {
   auto* lzma = app.add_subcommand("lzma", "Compress IN into the LZMA-alone file OUT");
   lzma->add_option("IN", in)->required();
   lzma->add_option("OUT", out)->required();
+
+  auto* unlzma = app.add_subcommand("unlzma", "Decode the LZMA-alone file IN into OUT as the client does");
+  unlzma->add_option("IN", in)->required();
+  unlzma->add_option("OUT", out)->required();
+
+  std::string oldFile, patchFile, newFile;
+  auto* patch = app.add_subcommand("patch", "Apply the BSDIFF40 patch PATCH to OLD, writing NEW, as the client does");
+  patch->add_option("OLD", oldFile)->required();
+  patch->add_option("PATCH", patchFile)->required();
+  patch->add_option("NEW", newFile)->required();
 
   bundletool::ManifestOptions mo;
   auto* manifest = app.add_subcommand("manifest", "Write a full manifest with one record per bundle");
@@ -61,6 +71,8 @@ int main(int argc, char** argv) {
   if (*list) return bundletool::List(bundle);
   if (*extract) return bundletool::Extract(bundle, dir);
   if (*lzma) return bundletool::Lzma(in, out);
+  if (*unlzma) return bundletool::Unlzma(in, out);
+  if (*patch) return bundletool::Patch(oldFile, patchFile, newFile);
   if (*manifest) return bundletool::Manifest(mo);
   if (*package) return bundletool::Package(out, manifestFile, bundles);
   return 2;
