@@ -19,6 +19,7 @@ struct AppState {
   std::atomic<bool> quitRequested{false};
   std::atomic<int> targetFrameRate{-1};
   std::atomic<int> sleepTimeout{SleepTimeout::SystemSetting};
+  std::vector<std::string> openedUrls;  // guarded by mutex
 };
 
 AppState& State() {
@@ -111,5 +112,23 @@ void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameR
 int Application::sleepTimeout() { return State().sleepTimeout.load(); }
 
 void Application::SetSleepTimeout(int value) { State().sleepTimeout.store(value); }
+
+void Application::OpenURL(const std::string& url) {
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().openedUrls.push_back(url);
+  }
+  Log::Info("Application.OpenURL: " + url);
+}
+
+std::vector<std::string> Application::OpenedURLs() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().openedUrls;
+}
+
+void Application::ClearOpenedURLs() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().openedUrls.clear();
+}
 
 }  // namespace engine

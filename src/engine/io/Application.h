@@ -1,6 +1,7 @@
 #pragma once
 // The application's identity and paths (persistent data, package), quit request, frame rate and sleep settings.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -44,6 +45,13 @@ class Application {
   // SleepTimeout::NeverSleep, SleepTimeout::SystemSetting or seconds; kept as a plain value here.
   static int sleepTimeout();
   static void SetSleepTimeout(int value);
+
+  // Hands the URL to the system's browser. There is none here: the URL is written to the engine log and
+  // recorded. Callers decide which URLs may be opened.
+  static void OpenURL(const std::string& url);
+  // The URLs opened so far, oldest first.
+  static std::vector<std::string> OpenedURLs();
+  static void ClearOpenedURLs();
 };
 
 }  // namespace engine

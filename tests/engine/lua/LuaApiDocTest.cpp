@@ -1,4 +1,4 @@
-// docs/lua-api.md lists every class and member the engine binds; this keeps the list true.
+// docs/lua-api.md lists every class and member the engine and the client bind; this keeps the lists true.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +9,20 @@
 #include <vector>
 
 #include "engine/lua/EngineBindings.h"
+#include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaRegistry.h"
+#include "net/NetBindings.h"
+#include "resources/ResourcesBindings.h"
+#include "script_host/ScriptHostBindings.h"
 
 namespace {
 
-constexpr const char* kBegin = "<!-- lua-api:engine:begin -->\n";
-constexpr const char* kEnd = "<!-- lua-api:engine:end -->";
+// The client folders' binding functions; a folder that binds classes adds its function here.
+const engine::LuaBindings::Binder kClientBinders[] = {
+    &BindScriptHostClasses,
+    &BindResourcesClasses,
+    &BindNetClasses,
+};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -24,31 +32,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-TEST(LuaApiDoc, ListsEveryEngineBinding) {
-  engine::LuaRegistry registry;
-  engine::EngineBindings::Register(registry);
-  const std::string expected = registry.Describe(engine::LuaBindingSet::Engine);
-
+// Compares the text between the section's markers with `expected`; VANTOR_UPDATE_LUA_DOCS=1 rewrites it.
+void CheckSection(const std::string& section, const std::string& expected) {
+  const std::string begin = "<!-- lua-api:" + section + ":begin -->\n";
+  const std::string end = "<!-- lua-api:" + section + ":end -->";
   const std::string path = std::string(VANTOR_SOURCE_DIR) + "/docs/lua-api.md";
   std::ifstream file(path);
   ASSERT_TRUE(file) << "cannot read " << path;
   std::stringstream buffer;
   buffer << file.rdbuf();
   std::string doc = buffer.str();
-  const size_t begin = doc.find(kBegin);
-  const size_t end = doc.find(kEnd);
-  ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end)
-      << path << " lacks the markers " << kBegin << " and " << kEnd;
-  const std::string section = doc.substr(begin + std::string(kBegin).size(), end - begin - std::string(kBegin).size());
+  const size_t b = doc.find(begin);
+  const size_t e = doc.find(end);
+  ASSERT_TRUE(b != std::string::npos && e != std::string::npos && b < e)
+      << path << " lacks the markers " << begin << " and " << end;
+  const std::string listed = doc.substr(b + begin.size(), e - b - begin.size());
 
-  if (std::getenv("VANTOR_UPDATE_LUA_DOCS") != nullptr && section != expected) {
-    doc.replace(begin + std::string(kBegin).size(), section.size(), expected);
+  if (std::getenv("VANTOR_UPDATE_LUA_DOCS") != nullptr && listed != expected) {
+    doc.replace(b + begin.size(), listed.size(), expected);
     std::ofstream(path) << doc;
-    GTEST_SKIP() << "rewrote " << path;
+    GTEST_SKIP() << "rewrote the " << section << " list of " << path;
   }
 
   const std::vector<std::string> want = Lines(expected);
-  const std::vector<std::string> have = Lines(section);
+  const std::vector<std::string> have = Lines(listed);
   std::string missing;
   std::string extra;
   for (const std::string& l : want)
@@ -59,6 +66,20 @@ TEST(LuaApiDoc, ListsEveryEngineBinding) {
       << path << " is out of date (run the test with VANTOR_UPDATE_LUA_DOCS=1 to rewrite the list)\n"
       << "bound but not listed:\n" << missing << "listed but not bound:\n" << extra;
   EXPECT_EQ(want, have) << "same entries, other order: regenerate with VANTOR_UPDATE_LUA_DOCS=1";
+}
+
+TEST(LuaApiDoc, ListsEveryEngineBinding) {
+  engine::LuaRegistry registry;
+  engine::EngineBindings::Register(registry);
+  CheckSection("engine", registry.Describe(engine::LuaBindingSet::Engine));
+}
+
+TEST(LuaApiDoc, ListsEveryClientBinding) {
+  engine::LuaRegistry registry;
+  engine::EngineBindings::Register(registry);  // the bases client classes derive from
+  registry.SetCurrentSet(engine::LuaBindingSet::Client);
+  for (engine::LuaBindings::Binder bind : kClientBinders) bind(registry);
+  CheckSection("client", registry.Describe(engine::LuaBindingSet::Client));
 }
 
 }  // namespace

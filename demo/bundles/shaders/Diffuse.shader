@@ -1,0 +1,1 @@
+{ "name": "Mobile/Diffuse", "renderQueue": 2000, "properties": ["_MainTex", "_Color"] }

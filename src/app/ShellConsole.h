@@ -1,0 +1,37 @@
+#pragma once
+// The shell's dialogs and toasts on the terminal: each dialog is printed with its numbered buttons and is
+// answered by a number typed on the input, or, without a terminal, by its first button in the next frame.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+class MessageBox;
+struct ShellUIEvent;
+
+class ShellConsole {
+ public:
+  // `input` is read without blocking when `interactive`; otherwise it is not read at all.
+  ShellConsole(std::FILE* out, int input, bool interactive);
+  ~ShellConsole();
+  ShellConsole(const ShellConsole&) = delete;
+  ShellConsole& operator=(const ShellConsole&) = delete;
+
+  // Once per frame, outside the frame's events: applies the answers typed so far, or the automatic ones.
+  void Poll();
+
+ private:
+  void OnEvent(const ShellUIEvent& event);
+  void ReadInput();
+  void Answer(const std::string& line);
+  static MessageBox* TopBox();
+
+  std::FILE* out_;
+  int input_;
+  bool interactive_;
+  bool inputClosed_ = false;
+  int listener_ = 0;
+  std::string pending_;                                // typed text without its line end yet
+  std::vector<engine::Ref<MessageBox>> unanswered_;   // boxes the next Poll answers by itself
+};

@@ -1,0 +1,75 @@
+#include "startup/Initial.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/assets/SavedFields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/io/Application.h"
+#include "engine/log/Log.h"
+#include "engine/web/WebRequest.h"
+#include "foundation/Logger.h"
+#include "resources/BundleManager.h"
+#include "resources/FullManifest.h"
+#include "resources/ResManager.h"
+
+using Vantor::AssetsRes::FullManifest;
+
+void Initial::Register() {
+  if (!engine::ComponentRegistry::Has("Initial")) engine::ComponentRegistry::Register<Initial>("Initial");
+}
+
+void Initial::Start() {
+  const std::string folder = engine::Application::persistentDataPath();
+  std::error_code ec;
+  if (std::filesystem::exists(folder + kRebuildMarker, ec)) {
+    const std::string manifest = folder + kLocalManifest;
+    if (std::filesystem::remove(manifest, ec)) Logger::Log("Deleted the local manifest to rebuild it: " + manifest);
+    if (ec) Logger::LogError("Cannot delete " + manifest + ": " + ec.message());
+  }
+  StartCoroutine(LoadInpackManifest());
+}
+
+engine::Routine Initial::LoadInpackManifest() {
+  const std::string url = "jar:file://" + engine::Application::dataPath() + "!/assets/manifest_in";
+  auto request = std::make_shared<engine::WebRequest>(engine::WebRequest::Get(url));
+  request->Send();
+  while (!request->isDone()) co_await engine::NextFrame{};
+  if (request->result() != engine::WebRequestResult::Success) {
+    engine::Log::Info("Fail load file:" + request->error());
+    // A failure without a text still stops here: there is no manifest to go on with.
+    engine::Log::Error(request->error().empty() ? "Cannot read " + url : request->error());
+    co_return;
+  }
+
+  std::shared_ptr<FullManifest> inpack = FullManifest::ReadFromString(request->text());
+  if (inpack == nullptr) {
+    engine::Log::Info("Fail load file:" + url + " is no readable manifest");
+    engine::Log::Error("The in-package manifest cannot be read: " + url);
+    co_return;
+  }
+  ResManager::SetInpackManifest(inpack);
+  // Held here: the loader keeps only a plain pointer to its fetcher while the routine runs.
+  std::shared_ptr<FullManifest> localManifest = ResManager::GetLocalManifest();
+  co_await BundleManager::Instance().Initiate(this, localManifest.get());
+  LoadLoginScene();
+}
+
+void Initial::LoadLoginScene() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (BundleManager::Instance().LoadBundle(sceneName) != nullptr) {
+        BundleManager::Instance().LoadScene(this, sceneName, {});
+      }
+      return;
+    } catch (const std::exception& e) {
+      Logger::LogException(e);
+    }
+  }
+}
+
+void Initial::ReadSavedFields(const engine::SavedFields& fields) {
+  sceneName = fields.GetString("sceneName", sceneName);
+}

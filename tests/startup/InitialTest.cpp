@@ -1,0 +1,159 @@
+// The first scene's component against a package built here: the in-package manifest, the default bundles
+// copied out of the package, the scene "Login", the rebuild marker, and what stops the start-up.
+#include <lzma.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bundle_update/MD5Hash.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/ZipPackage.h"
+#include "engine/log/LogCapture.h"
+#include "startup/Initial.h"
+#include "startup/ShellComponentsFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+std::string LzmaOf(const std::vector<uint8_t>& bytes) {
+  lzma_options_lzma options{};
+  lzma_lzma_preset(&options, 1);
+  lzma_stream s = LZMA_STREAM_INIT;
+  std::string out;
+  if (lzma_alone_encoder(&s, &options) != LZMA_OK) return out;
+  out.resize(bytes.size() + bytes.size() / 2 + 4096);
+  s.next_in = bytes.data();
+  s.avail_in = bytes.size();
+  s.next_out = reinterpret_cast<uint8_t*>(out.data());
+  s.avail_out = out.size();
+  const lzma_ret ret = lzma_code(&s, LZMA_FINISH);
+  out.resize(ret == LZMA_STREAM_END ? s.total_out : 0);
+  lzma_end(&s);
+  return out;
+}
+
+class InitialTest : public vtest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Initial::Register();
+    engine::ZipPackage::ClearCache();
+  }
+  void TearDown() override {
+    engine::ZipPackage::ClearCache();
+    ShellTest::TearDown();
+  }
+
+  // The package: "assets/manifest_in" (unless left out) and the four default bundles, LZMA-compressed;
+  // "login" holds the scene "Login" with an object "LoginMarker". `corruptLogin` ships garbage instead.
+  void WritePackage(bool withManifest, bool corruptLogin = false) {
+    Vantor::AssetsRes::FullManifest manifest;
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : BundleManager::GetDefaultBundles()) {
+      engine::BundleWriter writer;
+      const std::string path = name == "login" ? "Assets/HotRes/login/Login.unity"
+                                               : "Assets/HotRes/" + name + "/" + name + ".txt";
+      const std::string body =
+          name == "login" ? R"({"objects": [{"id": 1, "name": "LoginMarker"}]})" : std::string("placeholder");
+      ASSERT_TRUE(writer.Add(path, name == "login" ? "scene" : "text", std::vector<uint8_t>(body.begin(), body.end()))
+                      .ok());
+      const std::string file = scratch_.File(name);
+      ASSERT_TRUE(writer.WriteTo(file).ok());
+      std::ifstream in(file, std::ios::binary);
+      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      auto record = std::make_shared<AB>();
+      record->bundle = name;
+      record->assets = {path};
+      record->hash = Vantor::MD5Hash::ComputeBytes(bytes);
+      manifest.AddAB(record);
+      entries["assets/" + name] = corruptLogin && name == "login" ? std::string("not an lzma file") : LzmaOf(bytes);
+    }
+    if (withManifest) entries["assets/manifest_in"] = manifest.ToText();
+
+    package_ = scratch_.File("game.pkg");
+    int error = 0;
+    zip_t* zip = zip_open(package_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (auto& [name, bytes] : entries) {
+      zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+      ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+    engine::Application::SetDataPath(package_);
+  }
+
+  static Initial* MakeFirstScene() {
+    engine::GameObject* first = engine::GameObject::Create("Initial");
+    return first->AddComponent<Initial>();
+  }
+  static bool LoginLoaded() {
+    return engine::SceneManager::GetActiveScene().name == "Login" && engine::GameObject::Find("LoginMarker") != nullptr;
+  }
+
+  vtest::ScratchDir scratch_;
+  std::string package_;
+};
+
+TEST_F(InitialTest, CopiesTheDefaultBundlesAndLoadsLogin) {
+  WritePackage(true);
+  MakeFirstScene();
+  ASSERT_TRUE(vtest::FramesUntil(&LoginLoaded));
+  for (const std::string& name : BundleManager::GetDefaultBundles()) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(ResManager::GetLocalPath(name))) << name;
+  }
+  ASSERT_NE(ResManager::GetInpackManifest(), nullptr);
+  EXPECT_NE(ResManager::GetInpackManifest()->Get("login"), nullptr);
+}
+
+TEST_F(InitialTest, RebuildMarkerDeletesTheLocalManifestOnlyWhenThereIsOne) {
+  struct Case {
+    bool marker;
+    bool manifest;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string("marker ") + (c.marker ? "yes" : "no") + ", manifest " + (c.manifest ? "yes" : "no"));
+    engine::Engine::Instance().Reset();
+    ResManager::ResetForTests();
+    BundleManager::Instance().ResetForTests();
+    const std::string folder = engine::Application::persistentDataPath();
+    std::filesystem::remove(folder + "/zep14");
+    std::filesystem::remove(folder + "/manifest_");
+    if (c.marker) std::ofstream(folder + "/zep14") << "";
+    if (c.manifest) std::ofstream(folder + "/manifest_") << "not a manifest";
+    WritePackage(true);
+    MakeFirstScene();
+    engine::Engine::Instance().Tick(0.0f);  // the component starts in the first frame
+    EXPECT_EQ(std::filesystem::exists(folder + "/manifest_"), c.manifest && !c.marker);
+    EXPECT_TRUE(vtest::FramesUntil(&LoginLoaded));
+  }
+}
+
+TEST_F(InitialTest, PackageWithoutManifestStopsInTheFirstScene) {
+  WritePackage(false);
+  engine::LogCapture log;
+  MakeFirstScene();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("Fail load file:"); }));
+  Frames(5);
+  EXPECT_GE(log.Count(engine::LogType::Error), 1u);
+  EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);
+  EXPECT_FALSE(LoginLoaded());
+  EXPECT_EQ(ResManager::GetInpackManifest(), nullptr);
+}
+
+TEST_F(InitialTest, LoginBundleThatCannotBeLoadedChangesNoScene) {
+  WritePackage(true, /*corruptLogin=*/true);
+  engine::LogCapture log;
+  MakeFirstScene();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("No bundle: Login"); }));
+  Frames(5);
+  EXPECT_FALSE(LoginLoaded());
+  EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
+}
+
+}  // namespace
