@@ -1,0 +1,247 @@
+// The update survives being killed: vantor-client plays the demo package against vantor-devserver and is
+// killed with SIGKILL at random moments of its run, over and over on one data folder. After every kill
+// "manifest_" must describe the files it lists; the next start goes on from what the kill left, and the
+// last one, left alone, completes the update with the same cache as an uninterrupted run.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bundle_update/MD5Hash.h"
+#include "resources/FullManifest.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kBuild = VANTOR_BINARY_DIR;
+const std::string kClient = kBuild + "/vantor-client";
+const std::string kDevserver = kBuild + "/tools/devserver/vantor-devserver";
+const std::string kDemo = kBuild + "/demo";
+constexpr int kKilledRuns = 24;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A child process; its standard input is a pipe the parent holds and its output goes to a pipe or a file.
+class Process {
+ public:
+  Process(const std::vector<std::string>& args, const std::string& outputFile) {
+    int in[2], out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (outputFile.empty() && ::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (outputFile.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    stdin_ = in[1];
+    if (out[1] >= 0) ::close(out[1]);
+    stdout_ = out[0];
+  }
+  ~Process() {
+    if (stdin_ >= 0) ::close(stdin_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (stdout_ >= 0) ::close(stdout_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // The first line printed; empty when the process ends first or after a generous bound.
+  std::string ReadLine() {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stdout_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{stdout_, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      char c;
+      if (::read(stdout_, &c, 1) != 1) break;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return {};
+  }
+  // The exit code; -1 when it did not end normally.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Kills it unless it has ended already; true when the kill cut the run short.
+  bool Kill() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return true;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+  int stdout_ = -1;
+};
+
+// Bundle name to the hash "manifest_" gives it, for the records that have one.
+std::map<std::string, std::string> Hashes(const Vantor::AssetsRes::FullManifest& manifest) {
+  std::map<std::string, std::string> out;
+  for (const auto& record : manifest.GetABs()) {
+    if (record->hash && !record->hash->empty()) out[record->bundle] = Upper(*record->hash);
+  }
+  return out;
+}
+
+// What a kill may leave: no "manifest_" yet, or one that reads and whose hashed records describe their
+// files byte for byte. Identity files are whole or absent.
+void ExpectConsistent(const std::string& data) {
+  const std::string manifestPath = data + "/manifest_";
+  for (const char* identity : {"dvid.bin", "uvid.bin"}) {
+    if (fs::exists(data + "/" + identity)) EXPECT_GT(fs::file_size(data + "/" + identity), 0u) << identity;
+  }
+  if (!fs::exists(manifestPath)) return;
+  auto onDisk = Vantor::AssetsRes::FullManifest::Read(manifestPath);
+  ASSERT_NE(onDisk, nullptr) << "\"manifest_\" does not read";
+  for (const auto& [bundle, hash] : Hashes(*onDisk)) {
+    const std::string file = data + "/" + bundle;
+    ASSERT_TRUE(fs::exists(file)) << bundle << " is listed with a hash but missing";
+    const std::string bytes = ReadFile(file);
+    const std::string actual = Upper(Vantor::MD5Hash::ComputeBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
+    EXPECT_EQ(actual, hash) << bundle << " does not hold the bytes \"manifest_\" lists";
+  }
+}
+
+class UpdateKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& file : {kClient, kDevserver, kDemo + "/demo.pkg", kDemo + "/server/devserver.json"}) {
+      ASSERT_TRUE(fs::exists(file)) << file << " is missing: build vantor-client, vantor-devserver and demo_package";
+    }
+    std::string pattern = (fs::temp_directory_path() / "vantor-kill-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+
+    // The demo's server, with content transfers slowed so that kills often land inside the update.
+    json config = json::parse(ReadFile(kDemo + "/server/devserver.json"));
+    config["content"]["root"] = kDemo + "/server/content";
+    config["content"]["urls"] = json::array({json{{"faults", json::array({json{{"mode", "slow"}, {"rate", 8192}}})}}});
+    fs::copy_file(kDemo + "/server/remote_manifest.lzma", work_ + "/remote_manifest.lzma");
+    std::ofstream(work_ + "/devserver.json") << config.dump();
+    server_ = std::make_unique<Process>(std::vector<std::string>{kDevserver, "--config", work_ + "/devserver.json"},
+                                        "");
+    ASSERT_TRUE(server_->started());
+    const json addresses = json::parse(server_->ReadLine(), nullptr, false);
+    ASSERT_TRUE(addresses.is_object() && addresses.contains("directory")) << "the devserver did not start";
+    std::ofstream(work_ + "/settings.json") << json{{"sso_urls", addresses["directory"]}}.dump();
+  }
+  void TearDown() override {
+    server_.reset();
+    std::error_code ec;
+    fs::remove_all(work_, ec);
+  }
+
+  std::unique_ptr<Process> StartClient(const std::string& data, const std::string& log) {
+    return std::make_unique<Process>(
+        std::vector<std::string>{kClient, "--package", kDemo + "/demo.pkg", "--data", data, "--settings",
+                                 work_ + "/settings.json", "--max-seconds", "60"},
+        log);
+  }
+
+  std::string work_;
+  std::unique_ptr<Process> server_;
+};
+
+TEST_F(UpdateKillTest, KilledAtRandomMomentsTheCacheStaysConsistentAndTheNextStartCompletes) {
+  // An uninterrupted run gives the run's length and the cache every start must end with.
+  const std::string reference = work_ + "/reference";
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(StartClient(reference, work_ + "/reference.log")->Wait(), 0) << ReadFile(work_ + "/reference.log");
+  const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+  auto expected = Vantor::AssetsRes::FullManifest::Read(reference + "/manifest_");
+  ASSERT_NE(expected, nullptr);
+  ASSERT_FALSE(Hashes(*expected).empty());
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("kill delays from seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int64_t> delay(0, length.count());
+  const std::string data = work_ + "/data";
+  int cut = 0;
+  for (int run = 0; run < kKilledRuns; ++run) {
+    SCOPED_TRACE("killed run " + std::to_string(run));
+    const std::string log = work_ + "/run" + std::to_string(run) + ".log";
+    auto client = StartClient(data, log);
+    ASSERT_TRUE(client->started());
+    // Waiting is the point here: the kill must land at an arbitrary moment of the run.
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    const bool killed = client->Kill();
+    ExpectConsistent(data);
+    // A run that ended before its kill leaves nothing to repair: start the next one from a fresh install.
+    if (killed) {
+      ++cut;
+    } else {
+      fs::remove_all(data);
+    }
+    if (HasFatalFailure() || HasFailure()) FAIL() << "after the kill:\n" << ReadFile(log);
+  }
+  EXPECT_GT(cut, kKilledRuns / 2) << "most runs must be cut short";
+
+  ASSERT_EQ(StartClient(data, work_ + "/last.log")->Wait(), 0) << ReadFile(work_ + "/last.log");
+  EXPECT_NE(ReadFile(work_ + "/last.log").find("Game: scripts v2 are running"), std::string::npos);
+  ExpectConsistent(data);
+  auto onDisk = Vantor::AssetsRes::FullManifest::Read(data + "/manifest_");
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(Hashes(*onDisk), Hashes(*expected));
+  for (const auto& entry : fs::directory_iterator(data)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find("_@temp@"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
