@@ -1,10 +1,73 @@
 #include "input_guide/GuideManagerWrapper.h"
 
+#include <limits>
+
 #include "foundation/Logger.h"
+
+namespace {
+
+using Guide::GuideManager;
+using VoidFn = Guide::GuideEvent<>::Handler;
+
+// One do-nothing step handler shared by every call.
+const GuideManager::StepHandler& SharedStepHandler() {
+  static const auto handler =
+      std::make_shared<const Guide::GuideEvent<engine::GameObject*, int>::Handler>([](engine::GameObject*, int) {});
+  return handler;
+}
+
+// The handlers one ActiveGuide call subscribed, held weakly: a handler no event holds any more is not
+// subscribed, so there is nothing to remove.
+struct CallHandlers {
+  std::weak_ptr<const VoidFn> finish;
+  std::weak_ptr<const VoidFn> timeOut;
+
+  void Detach() const {
+    GuideManager& manager = GuideManager::Instance();
+    manager.onNextStep.Remove(SharedStepHandler());
+    manager.OnGuideFinish.Remove(finish.lock());
+    manager.FindTargetTimeOutCallback.Remove(timeOut.lock());
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<GuideManagerWrapper> GuideManagerWrapper::Instance() {
+  if (instance == nullptr) instance = std::make_shared<GuideManagerWrapper>();
+  return instance;
+}
 
 void GuideManagerWrapper::DestroyAll() {
   if (instance == nullptr) return;
   Logger::Log("clean GuideManagerWrapper");
-  // The facade subscribes no handlers to the guide engine yet, so there is nothing to detach.
+  GuideManager& manager = GuideManager::Instance();
+  manager.onNextStep.Remove(instance->stepHandler);
+  manager.OnGuideFinish.Remove(instance->finishHandler);
+  manager.FindTargetTimeOutCallback.Remove(instance->timeOutHandler);
   instance.reset();
 }
+
+bool GuideManagerWrapper::ActiveGuide(const std::string& /*name*/, const std::string& json,
+                                      Vantor::Callback<int> callback, float timeOut) {
+  GuideManager& manager = GuideManager::Instance();
+  // A handler detaches its own call's handlers, not the facade's latest ones: a script that starts its next
+  // guide from the callback still hears how that guide ends.
+  auto handlers = std::make_shared<CallHandlers>();
+  auto report = [handlers, callback](int result) {
+    if (callback) callback(result);
+    handlers->Detach();
+  };
+  stepHandler = SharedStepHandler();
+  finishHandler = std::make_shared<const VoidFn>([report] { report(1); });
+  timeOutHandler = std::make_shared<const VoidFn>([report] { report(2); });
+  handlers->finish = finishHandler;
+  handlers->timeOut = timeOutHandler;
+  manager.onNextStep.Add(stepHandler);
+  if (!manager.ActiveGuideJSON(json)) return false;
+  manager.OnGuideFinish.Add(finishHandler);
+  manager.FindTargetTimeOutCallback.Add(timeOutHandler);
+  if (timeOut > -std::numeric_limits<float>::denorm_min()) manager.TimeOutLimit = timeOut;
+  return true;
+}
+
+void GuideManagerWrapper::LostConnection() { GuideManager::Instance().Reset(); }

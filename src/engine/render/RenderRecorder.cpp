@@ -122,8 +122,9 @@ void RenderRecorder::NotifyWillRender(size_t entry, int nesting) {
     const Renderer* r = b->GetComponent<Renderer>();
     if (r != nullptr && r->isDrawn() && ((mask >> r->gameObject()->layer()) & 1u)) listeners.emplace_back(b);
   }
-  for (size_t i = 0; i < listeners.size(); ++i) {
-    Behaviour* b = listeners[i].get();
+  // Indexed afresh each time: a callback's nested camera render may grow willRender_ and move this list.
+  for (size_t i = 0; i < willRender_[size_t(nesting)].size(); ++i) {
+    Behaviour* b = willRender_[size_t(nesting)][i].get();
     if (b != nullptr && b->isActiveAndEnabled()) dynamic_cast<RenderObjectCallbacks*>(b)->OnWillRenderObject();
   }
 }

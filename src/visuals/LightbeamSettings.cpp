@@ -1,0 +1,1 @@
+#include "visuals/LightbeamSettings.h"

@@ -1,0 +1,274 @@
+#include "world_map/MyTerrianMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "world_map/MyTerrian.h"
+
+using engine::Color;
+using engine::Mathf;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr uint32_t kRangeLimit = 0xFFFF;
+
+}  // namespace
+
+void MyTerrianMesh::OnInitiated() {
+  const MyTerrian* root = Root();
+  layers_ = (root ? root->zoneCount : 0) + 1;
+  const int32_t s = std::max(subdivision, 1);
+  const size_t r = static_cast<size_t>(std::max(rows, 0));
+  const size_t c = static_cast<size_t>(std::max(cols, 0));
+  gridStride_ = s * (static_cast<int32_t>(c) + 1);
+  const size_t points = static_cast<size_t>(gridStride_) * (static_cast<size_t>(s) * r + 1);
+  vertexIndexMap_.assign(points, 0);
+  prevVertexIndexMap_.assign(points, 0);
+  oldToNew_.assign(r * c * static_cast<size_t>(s) * static_cast<size_t>(s) * 2, 0);
+  cellRanges_.assign(r * c * static_cast<size_t>(layers_), 0);
+  prevCellRanges_.assign(cellRanges_.size(), 0);
+  cellLevels_.assign(r * c, 0);
+  vertices.clear();
+  vertices.reserve(points);
+  uvs.reserve(points);
+  colors_.reserve(points);
+  prevVertices_.reserve(points);
+  prevColors_.reserve(points);
+  zoneIndices_.assign(static_cast<size_t>(layers_), {});
+  prevZoneIndices_.assign(static_cast<size_t>(layers_), {});
+  zoneFlags_.assign(static_cast<size_t>(layers_), false);
+  lengthsBefore_.assign(static_cast<size_t>(layers_), 0);
+  // A new start: the next build carries nothing over.
+  scaledCellSize = 0.0f;
+  reuse_ = false;
+}
+
+void MyTerrianMesh::ResetMesh(int32_t col, int32_t row) {
+  const Vector3 oldPos = terrainPos;
+  MyDynamicMesh::ResetMesh(col, row);
+  if (mesh) mesh->SetSubMeshCount(layers_);
+  const MyTerrian* root = Root();
+  const float s = root ? root->cellSize * root->zoomScale : 0.0f;
+  reuse_ = s == scaledCellSize;
+  if (!reuse_) {
+    scaledCellSize = s;
+  } else {
+    prevOriginCol = originCol;
+    prevOriginRow = originRow;
+    delta = oldPos - terrainPos;
+    vertexIndexMap_.swap(prevVertexIndexMap_);
+    vertices.swap(prevVertices_);
+    colors_.swap(prevColors_);
+    cellRanges_.swap(prevCellRanges_);
+    for (int32_t l = 0; l < layers_; ++l) zoneIndices_[l].swap(prevZoneIndices_[l]);
+    // One entry per previous vertex: a build may hold more vertices than the sub-grid has points.
+    oldToNew_.resize(std::max(oldToNew_.size(), prevVertices_.size()));
+    std::fill(oldToNew_.begin(), oldToNew_.end(), 0);
+  }
+  vertexCount = 0;
+  std::fill(vertexIndexMap_.begin(), vertexIndexMap_.end(), 0);
+  std::fill(cellLevels_.begin(), cellLevels_.end(), 0);
+  std::fill(cellRanges_.begin(), cellRanges_.end(), 0u);
+  vertices.clear();
+  uvs.clear();
+  colors_.clear();
+  for (auto& list : zoneIndices_) list.clear();
+  originCol = col;
+  originRow = row;
+  uvOffsetU =
+      ControlScale * (Mathf::SaturatingToInt(-static_cast<float>(col) * scaledCellSize * uvScale) / ControlScale);
+  uvOffsetV =
+      ControlScale * (Mathf::SaturatingToInt(-static_cast<float>(row) * scaledCellSize * uvScale) / ControlScale);
+}
+
+void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
+  MyTerrian* root = Root();
+  if (!root || !mesh) return;
+  ResetMesh(col, row);
+  const auto& spans = root->visibleSpans;
+  for (int32_t r = 0; r < rows && r < static_cast<int32_t>(spans.size()); ++r) {
+    const int32_t first = std::max(spans[r].first, 0);
+    const int32_t last = std::min(spans[r].last, cols - 1);
+    if (spans[r].first >= spans[r].last) continue;
+    for (int32_t c = first; c <= last; ++c) {
+      for (int32_t l = 0; l < layers_; ++l) lengthsBefore_[l] = zoneIndices_[l].size();
+      const int32_t pc = c + originCol - prevOriginCol;
+      const int32_t pr = r + originRow - prevOriginRow;
+      bool copied = false;
+      if (reuse_ && pc >= 0 && pc < cols && pr >= 0 && pr < rows) {
+        for (int32_t l = 0; l < layers_; ++l) {
+          const uint32_t packed = prevCellRanges_[RangeIndex(pc, pr, l)];
+          if (packed == 0) continue;
+          CopyCellTriangles(zoneIndices_[l], prevZoneIndices_[l], packed);
+          copied = true;
+        }
+      }
+      if (!copied) BuildCell(c, r);
+      size_t most = 0;
+      for (int32_t l = 0; l < layers_; ++l) {
+        const size_t before = lengthsBefore_[l];
+        const size_t added = zoneIndices_[l].size() - before;
+        most = std::max(most, added);
+        // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
+        // cell instead of copying a wrong range.
+        cellRanges_[RangeIndex(c, r, l)] = added == 0 || before > kRangeLimit || added > kRangeLimit
+                                               ? 0u
+                                               : static_cast<uint32_t>(before) | (static_cast<uint32_t>(added) << 16);
+      }
+      cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
+    }
+  }
+  StitchCells();
+
+  mesh->SetVertices(vertices);
+  mesh->SetUV(uvs);
+  mesh->SetColors(colors_);
+  for (int32_t l = 0; l < layers_; ++l) mesh->SetTriangles(std::span<const uint32_t>(zoneIndices_[l]), l);
+  mesh->RecalculateNormals();
+}
+
+int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
+  if (col < 0 || row < 0 || col >= cols || row >= rows) return 0;
+  return cellLevels_[static_cast<size_t>(row) * cols + col];
+}
+
+void MyTerrianMesh::BuildCell(int32_t c, int32_t r) {
+  const float s = scaledCellSize;
+  const float x = s * (static_cast<float>(c + originCol) + 0.5f);
+  const float z = s * (static_cast<float>(r + originRow) + 0.5f);
+  const int32_t S = std::max(subdivision, 1);
+  const int32_t n = IsZoneEdge(x, z) ? S : 1;
+  const int32_t a = S / n;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t z0 = r * S + i * a;
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t x0 = c * S + j * a;
+      std::fill(zoneFlags_.begin(), zoneFlags_.end(), false);
+      quad[0] = GetVertexIndex(x0, z0);
+      quad[1] = GetVertexIndex(x0 + a, z0);
+      quad[2] = GetVertexIndex(x0, z0 + a);
+      quad[3] = GetVertexIndex(x0 + a, z0 + a);
+      for (int32_t l = 0; l < layers_; ++l)
+        if (zoneFlags_[l]) AddQuadTriangles(zoneIndices_[l]);
+    }
+  }
+}
+
+bool MyTerrianMesh::IsZoneEdge(float x, float z) const {
+  const float v = Root()->GetZoneValue(x, z);
+  return v > 0 && v != std::floor(v);
+}
+
+uint32_t MyTerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
+  int32_t idx = FindVertex(sx, sz);
+  const float S = static_cast<float>(std::max(subdivision, 1));
+  const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
+  const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
+  if (idx < 0) {
+    vertices.push_back(ProjectPoint(x, z) - terrainPos);
+    uvs.emplace_back(x * uvScale + static_cast<float>(uvOffsetU), z * uvScale + static_cast<float>(uvOffsetV));
+    colors_.push_back(GetZoneColor(x, z));
+    vertexIndexMap_[static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_] = vertexCount + 1;
+    idx = vertexCount++;
+  }
+  ClassifyZone(x, z);
+  return static_cast<uint32_t>(idx);
+}
+
+Color MyTerrianMesh::GetZoneColor(float x, float z) const {
+  return Color(0.2f, 0.2f, 0.2f, Root()->GetZoneAlpha(x, z));
+}
+
+void MyTerrianMesh::ClassifyZone(float x, float z) {
+  const float v = Root()->GetZoneValue(x, z);
+  const int32_t N = layers_ - 1;
+  if (v == 0) {
+    zoneFlags_[N] = true;
+    return;
+  }
+  zoneFlags_[0] = true;
+  for (int32_t k = 1; k <= N; ++k)
+    if (v < static_cast<float>(N + 2 - k)) zoneFlags_[k] = true;
+}
+
+int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
+  const int32_t entry = vertexIndexMap_[static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_];
+  if (entry > 0) return entry - 1;
+  if (!reuse_) return -1;
+  const int32_t S = std::max(subdivision, 1);
+  const int32_t pc = sx / S + originCol - prevOriginCol;
+  const int32_t pr = sz / S + originRow - prevOriginRow;
+  if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return -1;
+  const int32_t ox = sx + S * (originCol - prevOriginCol);
+  const int32_t oz = sz + S * (originRow - prevOriginRow);
+  const int32_t old = prevVertexIndexMap_[static_cast<size_t>(ox) + static_cast<size_t>(oz) * gridStride_];
+  if (old <= 0) return -1;
+  return static_cast<int32_t>(MapOldVertex(static_cast<uint32_t>(old - 1)));
+}
+
+void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
+                                      uint32_t packed) {
+  const size_t start = packed & 0xFFFFu;
+  const size_t count = packed >> 16;
+  const size_t end = std::min(start + count, prevList.size());
+  for (size_t i = start; i < end; ++i) list.push_back(MapOldVertex(prevList[i]));
+}
+
+uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
+  const int32_t mapped = oldToNew_[o] - 1;
+  return mapped >= 0 ? static_cast<uint32_t>(mapped) : CopyOldVertex(o);
+}
+
+uint32_t MyTerrianMesh::CopyOldVertex(uint32_t o) {
+  const Vector3 p = prevVertices_[o] + delta;
+  vertices.push_back(p);
+  uvs.emplace_back((p.x + terrainPos.x) * uvScale + static_cast<float>(uvOffsetU),
+                   (p.z + terrainPos.z) * uvScale + static_cast<float>(uvOffsetV));
+  colors_.push_back(prevColors_[o]);
+  oldToNew_[o] = vertexCount + 1;
+  return static_cast<uint32_t>(vertexCount++);
+}
+
+void MyTerrianMesh::StitchCells() {
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c) {
+      const int32_t e = cellLevels_[static_cast<size_t>(r) * cols + c];
+      if (e == 0) continue;
+      if (c + 1 < cols) StitchEdge(c + 1, r, e, true);
+      if (r + 1 < rows) StitchEdge(c, r + 1, e, false);
+    }
+  }
+}
+
+void MyTerrianMesh::StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical) {
+  const int32_t n = cellLevels_[static_cast<size_t>(r) * cols + c];
+  if (n == 0 || n == e) return;
+  const int32_t S = std::max(subdivision, 1);
+  const float h0 = GetCornerHeight(c, r);
+  const float h1 = vertical ? GetCornerHeight(c, r + 1) : GetCornerHeight(c + 1, r);
+  for (int32_t i = 1; i < S; ++i) {
+    const int32_t idx = vertical ? FindVertex(c * S, r * S + i) : FindVertex(c * S + i, r * S);
+    // Heights are stored relative to the root, as every vertex is.
+    if (idx >= 0) vertices[idx].y = h0 + (h1 - h0) * static_cast<float>(i) / static_cast<float>(S) - terrainPos.y;
+  }
+}
+
+float MyTerrianMesh::GetCornerHeight(int32_t c, int32_t r) const {
+  const float s = scaledCellSize;
+  return Root()->CalY(s * static_cast<float>(c + originCol), s * static_cast<float>(r + originRow));
+}
+
+Vector3 MyTerrianMesh::ProjectPoint(float x, float z) const { return Vector3(x, Root()->CalY(x, z), z); }
+
+Vector2 MyTerrianMesh::GetGroundUV(float x, float z) const {
+  return Vector2(uvScale * x + static_cast<float>(uvOffsetU), uvScale * z + static_cast<float>(uvOffsetV));
+}
+
+bool MyTerrianMesh::IsAreaVisible(float x, float z, int32_t width, int32_t height) const {
+  return Root()->IsRectInVisibleRows(Mathf::RoundToInt(x / scaledCellSize - static_cast<float>(originCol)),
+                                     Mathf::RoundToInt(z / scaledCellSize - static_cast<float>(originRow)), width,
+                                     height);
+}

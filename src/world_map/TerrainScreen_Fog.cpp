@@ -1,0 +1,1 @@
+#include "world_map/TerrainScreen_Fog.h"
