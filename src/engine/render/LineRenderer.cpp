@@ -65,6 +65,7 @@ void LineRenderer::ReadSavedFields(const SavedFields& fields) {
   startColor_ = fields.GetColor("startColor", startColor_);
   endColor_ = fields.GetColor("endColor", endColor_);
   useWorldSpace_ = fields.GetBool("useWorldSpace", useWorldSpace_);
+  SetNumCornerVertices(fields.GetInt("numCornerVertices", numCornerVertices_));
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ class LineRenderer : public Renderer {
   void SetStartColor(const Color& color) { startColor_ = color; }
   Color endColor() const { return endColor_; }
   void SetEndColor(const Color& color) { endColor_ = color; }
+  // Extra vertices rounding each corner of the strip.
+  int numCornerVertices() const { return numCornerVertices_; }
+  void SetNumCornerVertices(int count) { numCornerVertices_ = count < 0 ? 0 : count; }
   bool useWorldSpace() const { return useWorldSpace_; }
   void SetUseWorldSpace(bool world) { useWorldSpace_ = world; }
 
@@ -39,7 +42,7 @@ class LineRenderer : public Renderer {
   Bounds bounds() const override;
 
   // Fields of Renderer and "positions" (list of [x, y, z]), "startWidth", "endWidth", "widthMultiplier",
-  // "startColor", "endColor", "useWorldSpace".
+  // "startColor", "endColor", "useWorldSpace", "numCornerVertices".
   void ReadSavedFields(const SavedFields& fields) override;
 
  private:
@@ -50,6 +53,7 @@ class LineRenderer : public Renderer {
   Color startColor_ = Color::white;
   Color endColor_ = Color::white;
   bool useWorldSpace_ = true;
+  int numCornerVertices_ = 0;
 };
 
 }  // namespace engine

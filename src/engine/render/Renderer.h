@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 
 namespace engine {
 
@@ -42,6 +43,11 @@ class Renderer : public Component {
   bool receiveShadows() const { return receiveShadows_; }
   void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
 
+  // Per-renderer shader values (a copy is kept); an empty block clears them.
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
+  bool HasPropertyBlock() const { return !propertyBlock_.isEmpty(); }
+
   // Axis-aligned bounds in world space.
   virtual Bounds bounds() const;
 
@@ -60,6 +66,7 @@ class Renderer : public Component {
  private:
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> owned_;  // slot holds this renderer's own copy
+  MaterialPropertyBlock propertyBlock_;
   bool enabled_ = true;
   bool receiveShadows_ = true;
   ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;

@@ -1,0 +1,283 @@
+#include "world_map/TerrianMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "world_map/Terrian.h"
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr uint32_t kNoRange = 0;
+
+}  // namespace
+
+void ShoreFlags::Classify(float blend) {
+  if (blend < 0.0f) seaSide = true;
+  if (blend > 0.0f) landSide = true;
+  if (std::fabs(blend) < 1.0f) inBand = true;
+}
+
+void TerrianMesh::OnInitiated() {
+  const size_t R = static_cast<size_t>(std::max(rows, 0)), C = static_cast<size_t>(std::max(cols, 0));
+  const size_t S = static_cast<size_t>(std::max(subdivision, 1));
+  gridStride = static_cast<int32_t>(S * (C + 1));
+  const size_t points = S * (C + 1) * (S * R + 1);
+  vertexIndexMap.assign(points, 0);
+  prevVertexIndexMap.assign(points, 0);
+  oldToNew.assign(R * C * S * S * 2, 0);
+  cellRanges.assign(R * C * 3, kNoRange);
+  prevCellRanges.assign(R * C * 3, kNoRange);
+  cellLevels.assign(R * C, 0);
+  // A fresh set of arrays: the next build must not count as a reuse of an earlier one.
+  scaledCellSize = std::numeric_limits<float>::quiet_NaN();
+}
+
+engine::Vector2 TerrianMesh::GetGroundUV(float x, float z) const {
+  return {uvScale * x + static_cast<float>(uvOffsetU), uvScale * z + static_cast<float>(uvOffsetV)};
+}
+
+engine::Color TerrianMesh::GetVertexColor(float x, float z) const {
+  const Terrian* root = Root();
+  if (!root) return VertexColor(0.0f, 0.0f);
+  return VertexColor(root->GetAllianceAlpha(x, z), root->GetShoreBlend(x, z));
+}
+
+void TerrianMesh::ClassifyShore(float x, float z, ShoreFlags& into) const {
+  if (const Terrian* root = Root()) into.Classify(root->GetShoreBlend(x, z));
+}
+
+engine::Vector3 TerrianMesh::ProjectPoint(float x, float z) const {
+  const Terrian* root = Root();
+  return {x, root ? root->CalY(x, z) : 0.0f, z};
+}
+
+void TerrianMesh::ResetMesh(int32_t col, int32_t row) {
+  const Vector3 oldPos = terrainPos;
+  DynamicMesh::ResetMesh(col, row);
+  if (mesh) mesh->SetSubMeshCount(3);
+  const Terrian* root = Root();
+  const float s = root ? root->GetScaledCellSize() : 0.0f;
+  reuse = (s == scaledCellSize);
+  if (!reuse) {
+    scaledCellSize = s;
+  } else {
+    prevOriginCol = originCol;
+    prevOriginRow = originRow;
+    delta = oldPos - terrainPos;
+    vertexIndexMap.swap(prevVertexIndexMap);
+    vertices.swap(prevVertices);
+    colors.swap(prevColors);
+    cellRanges.swap(prevCellRanges);
+    indices.swap(prevIndices);
+    seaIndices.swap(prevSeaIndices);
+    landIndices.swap(prevLandIndices);
+    // Every previous vertex needs a slot, also in a build that carried more over than the usual bound.
+    if (oldToNew.size() < prevVertices.size()) oldToNew.resize(prevVertices.size());
+    std::fill(oldToNew.begin(), oldToNew.end(), 0);
+  }
+  vertexCount = 0;
+  std::fill(vertexIndexMap.begin(), vertexIndexMap.end(), 0);
+  std::fill(cellLevels.begin(), cellLevels.end(), 0);
+  std::fill(cellRanges.begin(), cellRanges.end(), kNoRange);
+  vertices.clear();
+  uvs.clear();
+  colors.clear();
+  indices.clear();
+  seaIndices.clear();
+  landIndices.clear();
+  originCol = col;
+  originRow = row;
+  const auto offset = [&](int32_t origin) {
+    const int32_t v = engine::Mathf::SaturatingToInt(-static_cast<float>(origin) * scaledCellSize * uvScale);
+    return 5 * (v / 5);
+  };
+  uvOffsetU = offset(col);
+  uvOffsetV = offset(row);
+  allianceChanged = root && root->IsAllianceChanged();
+}
+
+void TerrianMesh::MoveTo(int32_t col, int32_t row) {
+  ResetMesh(col, row);
+  const Terrian* root = Root();
+  if (!root || !mesh) return;
+  const int32_t R = rows, C = cols;
+  const auto lists = Lists();
+  const auto prevLists = PrevLists();
+  const size_t spanRows = std::min(static_cast<size_t>(std::max(R, 0)), root->visibleSpans.size());
+  for (size_t ri = 0; ri < spanRows; ++ri) {
+    const int32_t r = static_cast<int32_t>(ri);
+    const int32_t first = std::max(root->visibleSpans[ri][0], 0);
+    const int32_t last = std::min(root->visibleSpans[ri][1], C - 1);
+    if (root->visibleSpans[ri][0] >= root->visibleSpans[ri][1]) continue;
+    for (int32_t c = first; c <= last; ++c) {
+      std::array<size_t, 3> before{};
+      for (int k = 0; k < 3; ++k) before[k] = lists[k]->size();
+      const int64_t pc = static_cast<int64_t>(c) + originCol - prevOriginCol;
+      const int64_t pr = static_cast<int64_t>(r) + originRow - prevOriginRow;
+      if (reuse && pc >= 0 && pc < C && pr >= 0 && pr < R) {
+        const size_t prevCell = static_cast<size_t>(pr * C + pc) * 3;
+        bool any = false;
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t packed = prevCellRanges[prevCell + static_cast<size_t>(k)];
+          if (packed == kNoRange) continue;
+          CopyCellTriangles(*lists[k], *prevLists[k], packed);
+          any = true;
+        }
+        if (!any) BuildCell(c, r);
+      } else {
+        BuildCell(c, r);
+      }
+      const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(C) + static_cast<size_t>(c);
+      size_t most = 0;
+      bool fits = true;
+      std::array<uint32_t, 3> packed{};
+      for (int k = 0; k < 3; ++k) {
+        const size_t added = lists[k]->size() - before[k];
+        most = std::max(most, added);
+        if (added == 0) continue;
+        // A range that does not fit in 16 + 16 bits is not recorded, so the next build remakes the cell
+        // instead of copying the wrong indices.
+        if (before[k] > 0xFFFF || added > 0xFFFF) fits = false;
+        packed[k] = static_cast<uint32_t>(before[k]) | (static_cast<uint32_t>(added) << 16);
+      }
+      for (int k = 0; k < 3; ++k) cellRanges[cell * 3 + static_cast<size_t>(k)] = fits ? packed[k] : kNoRange;
+      cellLevels[cell] = most < 7 ? 1 : 2;
+    }
+  }
+  StitchCells();
+
+  mesh->SetVertices(vertices);
+  mesh->SetUV(uvs);
+  mesh->SetColors(colors);
+  mesh->SetTriangles(std::span<const uint32_t>(indices), 0);
+  mesh->SetTriangles(std::span<const uint32_t>(seaIndices), 1);
+  mesh->SetTriangles(std::span<const uint32_t>(landIndices), 2);
+  mesh->RecalculateNormals();
+}
+
+void TerrianMesh::BuildCell(int32_t c, int32_t r) {
+  const Terrian* root = Root();
+  const float s = scaledCellSize;
+  const float x = s * (static_cast<float>(c + originCol) + 0.5f);
+  const float z = s * (static_cast<float>(r + originRow) + 0.5f);
+  const float h = root->CalY(x, z);
+  const float t = root->zoomScale * 0.5f + 0.6f;
+  const float scale = root->Scale;
+  const int32_t S = std::max(subdivision, 1);
+  const bool fine = (h < t * 0.55f * scale && h > t * -0.2f * scale) || IsNearShore(x, z, t);
+  const int32_t n = fine ? S : 1;
+  const int32_t a = S / n;
+  const auto lists = Lists();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t z0 = r * S + i * a;
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t x0 = c * S + j * a;
+      flags.Clear();
+      quad[0] = static_cast<uint32_t>(GetVertexIndex(x0, z0));
+      quad[1] = static_cast<uint32_t>(GetVertexIndex(x0 + a, z0));
+      quad[2] = static_cast<uint32_t>(GetVertexIndex(x0, z0 + a));
+      quad[3] = static_cast<uint32_t>(GetVertexIndex(x0 + a, z0 + a));
+      if (flags.inBand) AddQuadTriangles(*lists[0]);
+      if (flags.seaSide) AddQuadTriangles(*lists[1]);
+      if (flags.landSide) AddQuadTriangles(*lists[2]);
+    }
+  }
+}
+
+bool TerrianMesh::IsNearShore(float x, float z, float t) const {
+  const float f = Root()->GetLandFactor(x, z);
+  if (f < 0.0f) return f > -0.05f * t;
+  return f > 1.0f && f - 1.0f < 0.05f * t;
+}
+
+int32_t TerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
+  int32_t idx = FindVertex(sx, sz);
+  const float S = static_cast<float>(std::max(subdivision, 1));
+  const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
+  const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
+  if (idx < 0) {
+    vertices.push_back(ProjectPoint(x, z) - terrainPos);
+    uvs.emplace_back(x * uvScale + static_cast<float>(uvOffsetU), z * uvScale + static_cast<float>(uvOffsetV));
+    colors.push_back(GetVertexColor(x, z));
+    vertexIndexMap[static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride)] =
+        vertexCount + 1;
+    idx = vertexCount++;
+  }
+  ClassifyShore(x, z, flags);
+  return idx;
+}
+
+int32_t TerrianMesh::FindVertex(int32_t sx, int32_t sz) {
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride);
+  if (at < vertexIndexMap.size() && vertexIndexMap[at] > 0) return vertexIndexMap[at] - 1;
+  if (!reuse) return -1;
+  const int32_t S = std::max(subdivision, 1);
+  const int64_t dc = static_cast<int64_t>(originCol) - prevOriginCol;
+  const int64_t dr = static_cast<int64_t>(originRow) - prevOriginRow;
+  const int64_t pcx = sx / S + dc, pcz = sz / S + dr;
+  if (pcx < 0 || pcx >= cols || pcz < 0 || pcz >= rows) return -1;
+  const int64_t osx = sx + S * dc, osz = sz + S * dr;
+  const size_t old = static_cast<size_t>(osx + osz * gridStride);
+  if (old >= prevVertexIndexMap.size() || prevVertexIndexMap[old] <= 0) return -1;
+  return MapOldVertex(static_cast<uint32_t>(prevVertexIndexMap[old] - 1));
+}
+
+int32_t TerrianMesh::MapOldVertex(uint32_t o) {
+  if (o < oldToNew.size() && oldToNew[o] - 1 >= 0) return oldToNew[o] - 1;
+  return CopyOldVertex(o);
+}
+
+int32_t TerrianMesh::CopyOldVertex(uint32_t o) {
+  const Vector3 p = prevVertices[o] + delta;
+  vertices.push_back(p);
+  const float wx = p.x + terrainPos.x, wz = p.z + terrainPos.z;
+  uvs.emplace_back(wx * uvScale + static_cast<float>(uvOffsetU), wz * uvScale + static_cast<float>(uvOffsetV));
+  colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
+  oldToNew[o] = vertexCount + 1;
+  return vertexCount++;
+}
+
+void TerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
+                                    uint32_t packed) {
+  const size_t start = packed & 0xFFFFu, count = packed >> 16;
+  if (start + count > prevList.size()) return;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t o = prevList[start + i];
+    if (o >= prevVertices.size()) continue;
+    list.push_back(static_cast<uint32_t>(MapOldVertex(o)));
+  }
+}
+
+void TerrianMesh::StitchCells() {
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < cols; ++c) {
+      const int32_t e = cellLevels[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+      if (e == 0) continue;
+      if (c + 1 < cols) StitchEdge(c + 1, r, e, true);
+      if (r + 1 < rows) StitchEdge(c, r + 1, e, false);
+    }
+  }
+}
+
+void TerrianMesh::StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical) {
+  const int32_t n = cellLevels[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+  if (n == 0 || n == e) return;
+  const Terrian* root = Root();
+  const float s = scaledCellSize;
+  const float x0 = s * static_cast<float>(c + originCol), z0 = s * static_cast<float>(r + originRow);
+  const float h0 = root->CalY(x0, z0);
+  const float h1 = vertical ? root->CalY(x0, s * static_cast<float>(r + 1 + originRow))
+                            : root->CalY(s * static_cast<float>(c + 1 + originCol), z0);
+  const int32_t S = std::max(subdivision, 1);
+  for (int32_t i = 1; i < S; ++i) {
+    const int32_t idx = vertical ? FindVertex(c * S, r * S + i) : FindVertex(c * S + i, r * S);
+    if (idx < 0) continue;
+    vertices[static_cast<size_t>(idx)].y =
+        h0 + (h1 - h0) * static_cast<float>(i) / static_cast<float>(S) - terrainPos.y;
+  }
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/lua/LuaBindings.h"
+#include "engine/render/Camera.h"
+#include "march/LineManager.h"
+#include "march/MapPathUtil.h"
+#include "march/MarchBindings.h"
+#include "march/PathLine.h"
+#include "script_host/ScriptHostFixture.h"
+
+namespace {
+
+class MarchBindingsTest : public vtest::ScriptHostTest {
+ protected:
+  void SetUp() override {
+    vtest::ScriptHostTest::SetUp();
+    RegisterMarchBindings();
+    MapPathUtil::ResetForTests();
+    StartWithScripts("lua_march", {Script("Utils/LuaData", "return {}")});
+    Host_().LoadLuaBundle("lua_march");
+    Host_().Initiate();
+  }
+  void TearDown() override {
+    MapPathUtil::ResetForTests();
+    engine::LuaBindings::Remove(&BindMarchClasses);
+    vtest::ScriptHostTest::TearDown();
+  }
+};
+
+TEST_F(MarchBindingsTest, ScriptsDrawRoutesAndLines) {
+  engine::Resources::AddBuiltinBundle(engine::AssetBundle::LoadFromMemory(vtest::BuildBundle(
+      {{"PathLine.prefab", "template", vtest::Bytes(R"({"objects": [{"name": "PathLine", "components": [
+           {"type": "LineRenderer"}, {"type": "MarchSimulator.PathDrawer"}]}]})")}})));
+  Run("D = MapPathUtil.Draw({0, 0, 3, 0, 3, 2}, {1, 2}, true, false)");
+  EXPECT_EQ(Run("return D.gameObject.name").AsString(), "Path_" + std::to_string(MapPathUtil::Paths().begin()->first));
+  EXPECT_FALSE(Run("return D.IsVisible").AsBool());  // the view square is still (0, 0, 0)
+  Run("D.Speed = 2 D.Active = false");
+  EXPECT_FLOAT_EQ(static_cast<float>(Run("return D.Speed").AsNumber()), 2);
+  EXPECT_FALSE(Run("return D.Active").AsBool());
+  EXPECT_TRUE(Run("return MapPathUtil.Draw({0, 0, 3}, {1, 2}, true, false) == nil").AsBool());
+  EXPECT_NE(Fail("MapPathUtil.Draw({0, 0, 3, 0}, {1}, true, false)").find("extras"), std::string::npos);
+  Run("D:DestroySelf()");
+  Frames(1);
+  EXPECT_NE(Fail("return D.IsVisible").find("destroyed"), std::string::npos);
+
+  Run(R"lua(
+    L = PathLine.Create('road_mat', 1, 1, 0.5)
+    L:InitiatePrepare()
+    L:InitiateAdd(Vector3(0, 0, 0))
+    L:InitiateAdd(Vector3(4, 0, 0))
+    L:InitiatePush()
+    L.Speed = 3
+  )lua");
+  EXPECT_TRUE(Run("return L.active").AsBool());
+  RectsGroup* group = LineManager::Instance().GetRectsGroup("road_mat");
+  ASSERT_EQ(group->VertexCount(), 4);
+  EXPECT_EQ(group->UV2s()[0], engine::Vector2(3, 100));
+  Run("L.active = false");
+  EXPECT_TRUE(group->Items().empty());
+  Run("L = nil collectgarbage()");
+}
+
+}  // namespace
