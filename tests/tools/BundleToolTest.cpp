@@ -95,6 +95,8 @@ TEST(BundleTool, PackListExtractRoundTrip) {
   WriteText(dir / "src/img/a.png", std::string("\x89PNG\0\x01", 6));
   WriteText(dir / "src/blob", "raw");
   WriteText(dir / "src/x.scene", "s");
+  WriteText(dir / "src/road.asset", "VNAVMESH and the rest");
+  WriteText(dir / "src/table.asset", "{}");
 
   ToolRun pack = Tool(dir, {"pack", dir / "src", dir / "b.bundle", "--prefix", "assets/lua2"});
   ASSERT_EQ(pack.code, 0) << pack.err;
@@ -105,6 +107,8 @@ TEST(BundleTool, PackListExtractRoundTrip) {
   EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"assets/lua2/blob", "bytes"},
                                                                          {"assets/lua2/img/a.png", "texture"},
                                                                          {"assets/lua2/main.lua", "text"},
+                                                                         {"assets/lua2/road.asset", "navmesh"},
+                                                                         {"assets/lua2/table.asset", "data"},
                                                                          {"assets/lua2/ui/Panel.PREFAB", "template"},
                                                                          {"assets/lua2/x.scene", "scene"}}));
 

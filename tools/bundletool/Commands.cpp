@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "engine/assets/AsciiFold.h"
 #include "engine/assets/BundleFile.h"
 #include "engine/assets/BundleWriter.h"
+#include "engine/nav/NavMeshData.h"
 #include "bundle_update/BSDiffPatch.h"
 #include "bundle_update/MD5Hash.h"
 #include "bundle_update/lzma.h"
@@ -115,6 +117,16 @@ std::string TypeForExtension(const std::string& path) {
   return it == kTypes.end() ? "bytes" : it->second;
 }
 
+std::string TypeForFile(const std::string& path, const std::string& source) {
+  std::string type = TypeForExtension(path);
+  if (type != "data") return type;
+  // Navigation data shares the ".asset" extension with plain data; its header tells them apart.
+  char head[sizeof engine::NavMeshData::kMagic] = {};
+  std::ifstream in(source, std::ios::binary);
+  if (in.read(head, sizeof head) && std::memcmp(head, engine::NavMeshData::kMagic, sizeof head) == 0) return "navmesh";
+  return type;
+}
+
 int Pack(const std::string& dir, const std::string& out, const std::string& prefix) {
   if (!IsDirectory(dir)) return Fail("no such folder: " + dir);
   std::string entryPrefix = prefix;
@@ -139,7 +151,7 @@ int Pack(const std::string& dir, const std::string& out, const std::string& pref
   engine::BundleWriter writer;
   for (const auto& [name, source] : files) {
     if (::access(source.c_str(), R_OK) != 0) return Fail("cannot read " + source + ": " + Errno());
-    engine::BundleStatus s = writer.AddFile(name, TypeForExtension(name), source);
+    engine::BundleStatus s = writer.AddFile(name, TypeForFile(name, source), source);
     if (!s) return Fail(source + ": " + s.error().message);
   }
   std::string error;

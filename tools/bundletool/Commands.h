@@ -28,5 +28,7 @@ int Package(const std::string& out, const std::string& manifest, const std::vect
 
 // The asset type a packed file gets from its extension.
 std::string TypeForExtension(const std::string& path);
+// The type for a packed file: by extension, except that ".asset" files holding navigation data are "navmesh".
+std::string TypeForFile(const std::string& path, const std::string& source);
 
 }  // namespace bundletool

@@ -19,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/video/VideoTypes.h"
+#include "engine/nav/NavTypes.h"
 
 namespace engine {
 namespace {
@@ -262,6 +263,7 @@ void RegisterBuiltinAssetTypes() {
   AssetTypes::RegisterClass(RenderTexture::StaticClass());
   RegisterAudioTypes();
   RegisterVideoTypes();
+  RegisterNavTypes();
 }
 
 }  // namespace engine

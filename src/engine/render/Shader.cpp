@@ -52,6 +52,7 @@ PropertyTable& Properties() {
 struct GlobalValues {
   std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
   std::vector<std::pair<int, float>> floats;
+  std::vector<std::pair<int, Vector4>> vectors;
   std::vector<std::string> keywords;
 };
 
@@ -143,6 +144,12 @@ void Shader::SetGlobalFloat(int id, float value) { Put(Globals().floats, id, val
 float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalFloat(PropertyToID(name)); }
 
 float Shader::GetGlobalFloat(int id) { return Get(Globals().floats, id); }
+
+void Shader::SetGlobalVector(std::string_view name, const Vector4& value) {
+  Put(Globals().vectors, PropertyToID(name), value);
+}
+
+Vector4 Shader::GetGlobalVector(std::string_view name) { return Get(Globals().vectors, PropertyToID(name)); }
 
 void Shader::EnableKeyword(std::string_view keyword) {
   if (!IsKeywordEnabled(keyword)) Globals().keywords.emplace_back(keyword);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/math/Vector4.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -53,6 +54,8 @@ class Shader : public Asset {
   static void SetGlobalFloat(int id, float value);
   static float GetGlobalFloat(std::string_view name);
   static float GetGlobalFloat(int id);
+  static void SetGlobalVector(std::string_view name, const Vector4& value);
+  static Vector4 GetGlobalVector(std::string_view name);
   static void EnableKeyword(std::string_view keyword);
   static void DisableKeyword(std::string_view keyword);
   static bool IsKeywordEnabled(std::string_view keyword);

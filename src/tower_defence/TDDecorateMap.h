@@ -1,0 +1,24 @@
+#pragma once
+// The nameless single-layout form of a battlefield layout (the run-time loader reads the named form).
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <vector>
+
+#include "tower_defence/TDDecorate.h"
+#include "tower_defence/TDPath.h"
+
+class TDDecorateMap {
+ public:
+  static constexpr int32_t ACCURACY = 1000;
+
+  int32_t _mapSizeX = 0;
+  int32_t _mapSizeZ = 0;
+  float _cameraX = 0;
+  float _cameraZ = 0;
+  std::vector<TDDecorate> _data;
+  int32_t _theme = 0;
+  std::optional<std::vector<TDPath>> _paths;
+
+  static TDDecorateMap FromJson(const nlohmann::json& j);
+};
