@@ -299,9 +299,12 @@ void RealTimeClient::SendRTCMessage(const RTCMessage& message) {
 void RealTimeClient::Disconnect() {
   std::shared_ptr<TcpSocket> socket;
   ConnectState previous;
+  bool abandoned = false;
   {
     std::lock_guard lock(mutex_);
     ++epoch_;
+    // A connect still waiting for its host lookup ends here too, and its owner must hear of it.
+    abandoned = pendingConnect_;
     pendingConnect_ = false;
     socket = std::move(socket_);
     socket_.reset();
@@ -311,7 +314,7 @@ void RealTimeClient::Disconnect() {
     const std::string error = socket->Shutdown();
     if (!error.empty()) Logger::LogError("RealTimeClient: " + error);
   }
-  if (previous != ConnectState::disconnected) Raise(ConnectState::disconnected);
+  if (previous != ConnectState::disconnected || abandoned) Raise(ConnectState::disconnected);
 }
 
 size_t RealTimeClient::GrownReceiveBufferSize(size_t current, size_t frameLength) {

@@ -36,6 +36,8 @@ class Behaviour : public Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  // The application is about to quit (Engine::SetApplicationQuit).
+  virtual void OnApplicationQuit() {}
 
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }

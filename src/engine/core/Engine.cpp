@@ -101,23 +101,23 @@ void Engine::LeaveUpdateList(Behaviour* b) {
   if (b->updateSlot_ >= 0) {
     updateList_[b->updateSlot_] = nullptr;
     b->updateSlot_ = -1;
-    updateHoles_ = true;
+    ++updateHoles_;
   }
   if (b->lateSlot_ >= 0) {
     lateList_[b->lateSlot_] = nullptr;
     b->lateSlot_ = -1;
-    lateHoles_ = true;
+    ++lateHoles_;
   }
   if (iterating_ == 0) {
-    CompactList(updateList_, false);
-    CompactList(lateList_, true);
+    if (updateHoles_ * 2 > updateList_.size()) CompactList(updateList_, false);
+    if (lateHoles_ * 2 > lateList_.size()) CompactList(lateList_, true);
   }
 }
 
 void Engine::CompactList(std::vector<Behaviour*>& list, bool late) {
-  bool& holes = late ? lateHoles_ : updateHoles_;
-  if (!holes) return;
-  holes = false;
+  size_t& holes = late ? lateHoles_ : updateHoles_;
+  if (holes == 0) return;
+  holes = 0;
   size_t out = 0;
   for (Behaviour* b : list) {
     if (b == nullptr) continue;
@@ -253,6 +253,19 @@ void Engine::SetApplicationFocus(bool focused) {
   }
 }
 
+void Engine::SetApplicationQuit() {
+  std::vector<Handle> targets;
+  for (const auto& go : objects_) {
+    if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+    for (const auto& c : go->components_)
+      if (dynamic_cast<Behaviour*>(c.get()) != nullptr) targets.push_back(c->handle());
+  }
+  for (const Handle& h : targets) {
+    auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
+    if (b != nullptr && b->awoken_) b->OnApplicationQuit();
+  }
+}
+
 void Engine::DestroyAllExceptSurvivors() {
   std::vector<GameObject*> doomed;
   for (GameObject* root : roots_) {
@@ -277,7 +290,7 @@ void Engine::Reset() {
   startQueue_.clear();
   pendingObjects_.clear();
   pendingComponents_.clear();
-  updateHoles_ = lateHoles_ = false;
+  updateHoles_ = lateHoles_ = 0;
   hooks_.clear();
   hooksRemoved_ = false;
   Input::Reset();

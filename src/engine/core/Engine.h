@@ -36,6 +36,8 @@ class Engine {
 
   void SetApplicationPause(bool paused);
   void SetApplicationFocus(bool focused);
+  // Tells every active component that the application quits; the player calls it once before shutdown.
+  void SetApplicationQuit();
 
   // Destroys every object and routine at once and resets the clock (tests, shutdown).
   void Reset();
@@ -77,8 +79,10 @@ class Engine {
   std::vector<Component*> pendingComponents_;
   std::vector<Behaviour*> updateList_;
   std::vector<Behaviour*> lateList_;
-  bool updateHoles_ = false;
-  bool lateHoles_ = false;
+  // Emptied slots in each list; a leave compacts only once they are half the list, so mass destruction
+  // outside the frame's passes stays linear.
+  size_t updateHoles_ = 0;
+  size_t lateHoles_ = 0;
   int iterating_ = 0;
   std::vector<Handle> startQueue_;  // behaviours awaiting their before-first-frame event
 

@@ -1,0 +1,143 @@
+#include "platform_bridges/BridgesBindings.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/lua/LuaBinder.h"
+#include "engine/lua/LuaBindings.h"
+#include "engine/render/Texture2D.h"
+#include "platform_bridges/IOUtils.h"
+#include "platform_bridges/ImageSyncTask.h"
+#include "platform_bridges/NotificationManager.h"
+#include "platform_bridges/OfflineNotifier.h"
+#include "platform_bridges/PaymentManager.h"
+#include "platform_bridges/PlatformUtilies.h"
+#include "platform_bridges/SocialNetworkConnector.h"
+#include "platform_bridges/TranslateApi.h"
+#include "script_host/LuaBehaviour.h"
+
+namespace {
+
+using LuaTextCallback = std::function<void(std::string)>;
+
+// A Lua function of one text as the bridges' callback type; nil stays empty.
+Vantor::Callback<const std::string&> Text(const LuaTextCallback& callback) {
+  if (!callback) return nullptr;
+  return [callback](const std::string& text) { callback(text); };
+}
+
+using Social = SocialNetworkConnector;
+
+}  // namespace
+
+void RegisterBridgesBindings() { engine::LuaBindings::Add(engine::LuaBindingSet::Client, &BindBridgesClasses); }
+
+void BindBridgesClasses(engine::LuaRegistry& r) {
+  r.BindClass<PaymentManager, LuaBehaviour>("PaymentManager")
+      .Static("InitProductList", &PaymentManager::InitProductList)
+      .Static("Pay", &PaymentManager::Pay)
+      .Static("FinishPay", &PaymentManager::FinishPay)
+      .Static("CheckAppStore", &PaymentManager::CheckAppStore)
+      .Static("WXPay", &PaymentManager::WXPay)
+      .Static("RestoreCompletedTransactions", &PaymentManager::RestoreCompletedTransactions);
+
+  r.BindClass<SocialNetworkConnector, engine::Behaviour>("SocialNetworkConnector")
+      .Static("LoginFacebook", [](const LuaTextCallback& cb) { Social::LoginFacebook(Text(cb)); })
+      .Static("GetFacebookAppLinkData", [](const LuaTextCallback& cb) { Social::GetFacebookAppLinkData(Text(cb)); })
+      .Static("InviteFacebookFriends",
+              [](const std::string& url, const std::string& imageUrl, const LuaTextCallback& cb) {
+                Social::InviteFacebookFriends(url, imageUrl, Text(cb));
+              })
+      .Static("LogoutFacebook", &Social::LogoutFacebook)
+      .Static("ShareToFacebook",
+              [](const std::string& contentUrl, const std::string& title, const std::string& description,
+                 const std::string& photoUrl, const LuaTextCallback& cb) {
+                Social::ShareToFacebook(contentUrl, title, description, photoUrl, Text(cb));
+              })
+      .Static("LoginVK", [](const LuaTextCallback& cb) { Social::LoginVK(Text(cb)); })
+      .Static("LogoutVK", &Social::LogoutVK)
+      .Static("LoginGooglePlus", [](const LuaTextCallback& cb) { Social::LoginGooglePlus(Text(cb)); })
+      .Static("CheckGooglePlusGames", [](const LuaTextCallback& cb) { Social::CheckGooglePlusGames(Text(cb)); })
+      .Static("LogoutGooglePlus", &Social::LogoutGooglePlus)
+      .Static("CleanGooglePlusAccount", &Social::CleanGooglePlusAccount)
+      .Static("showGoogleLeaderBoard", &Social::showGoogleLeaderBoard)
+      .Static("showGoogleAchievement", &Social::showGoogleAchievement)
+      .Static("unlockGoogleAchievement", &Social::unlockGoogleAchievement)
+      .Static("sendGoogleLeaderBoardScore", &Social::sendGoogleLeaderBoardScore)
+      .Static("LoginGameCenter", [](const LuaTextCallback& cb) { Social::LoginGameCenter(Text(cb)); })
+      .Static("IsLoggin", &Social::IsLoggin)
+      .Static("GetiOSDeviceToken", &Social::GetiOSDeviceToken);
+
+  r.BindStatic("PlatformUtilies")
+      .Function("LoadImageAsTexture", &PlatformUtilies::LoadImageAsTextureForScript)
+      .Function("LaunchImageChooser", &PlatformUtilies::LaunchImageChooser)
+      .Function("setClipboardContent", &PlatformUtilies::setClipboardContent)
+      .Function("shareContent", &PlatformUtilies::shareContent)
+      .Function("GetDeepLinkPath", &PlatformUtilies::GetDeepLinkPath)
+      .Function("ScanAndroidFile", &PlatformUtilies::ScanAndroidFile)
+      .Function("StopRecording", &PlatformUtilies::StopRecording)
+      .Function("StopBroadcast", &PlatformUtilies::StopBroadcast)
+      .Function("shareToWechat", &PlatformUtilies::shareToWechat)
+      .Function(
+          "sharePictureToWechat",
+          [](const std::string& path, const std::string& url, int32_t scene, int32_t kind, const LuaTextCallback& cb) {
+            PlatformUtilies::sharePictureToWechat(path, url, scene, kind, Text(cb));
+          })
+      .Function("StartRecording", [](const LuaTextCallback& cb) { PlatformUtilies::StartRecording(Text(cb)); })
+      .Function("ShowBroadcastView", [](const LuaTextCallback& cb) { PlatformUtilies::ShowBroadcastView(Text(cb)); })
+      .Function("SetMicphoneEnabled", &PlatformUtilies::SetMicphoneEnabled)
+      .Function("SetCameraEnabled", &PlatformUtilies::SetCameraEnabled)
+      .Function("ShowInAppReview", &PlatformUtilies::ShowInAppReview)
+      .Function("NotifyHalvoQuit", &PlatformUtilies::NotifyHalvoQuit)
+      // Ten values the partner platform would take; none has a use here.
+      .Function("SubmitGameDataForHalvo", [] {})
+      .Function(
+          "SaveImageToAlbum",
+          [](const std::string& path, const LuaTextCallback& cb) { PlatformUtilies::SaveImageToAlbum(path, Text(cb)); })
+      .Function("IsSupportRecord", &PlatformUtilies::IsSupportRecord)
+      .Function("CanBroadcast", &PlatformUtilies::CanBroadcast)
+      .Function("IsBroadcasting", &PlatformUtilies::IsBroadcasting)
+      .Function("GetMicphoneEnabled", &PlatformUtilies::GetMicphoneEnabled)
+      .Function("GetCameraEnabled", &PlatformUtilies::GetCameraEnabled);
+
+  r.BindStatic("ChannelErrors")
+      .Field("SUCCESS", ChannelErrors::SUCCESS)
+      .Field("INIT_FAIL", ChannelErrors::INIT_FAIL)
+      .Field("LOGIN_FAIL", ChannelErrors::LOGIN_FAIL)
+      .Field("NETWORK_ERROR", ChannelErrors::NETWORK_ERROR);
+
+  // The due time is in seconds since 1970-01-01 UTC, the scripts' time unit.
+  r.BindStatic("NotificationManager")
+      .Function("NotificationMessage",
+                [](const std::string& content, const std::string& url, double dueSeconds, bool day, int32_t id) {
+                  const auto due = NotificationManager::Clock::time_point(
+                      std::chrono::duration_cast<NotificationManager::Clock::duration>(
+                          std::chrono::duration<double>(std::isfinite(dueSeconds) ? dueSeconds : 0.0)));
+                  NotificationManager::Instance().NotificationMessage(content, url, due, day, id);
+                })
+      .Function("CleanNotification", [] { NotificationManager::Instance().CleanNotification(); });
+
+  r.BindClass<OfflineNotifier, engine::Behaviour>("OfflineNotifier")
+      .StaticProperty(
+          "DeviceToken", [] { return OfflineNotifier::DeviceToken; },
+          [](const std::string& token) { OfflineNotifier::DeviceToken = token; })
+      .Static("RegisterIOSNotification", &OfflineNotifier::RegisterIOSNotification);
+
+  r.BindStatic("TranslateApi").Function("TK", &TranslateApi::TK);
+
+  r.BindStatic("ImageSyncTask")
+      .Function("DownloadImage", &ImageSyncTask::DownloadImage)
+      .Function("UploadImage", &ImageSyncTask::UploadImage);
+
+  r.BindStatic("IOUtils")
+      .Function("DirectoryCreate", &IOUtils::DirectoryCreate)
+      .Function("DirectoryExists", &IOUtils::DirectoryExists)
+      .Function("WriteBytesToFile", [](const std::string& path, engine::Texture2D* texture) {
+        if (texture == nullptr) throw std::invalid_argument("no texture to write");
+        return IOUtils::WriteBytesToFile(path, *texture);
+      });
+}
