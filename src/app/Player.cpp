@@ -25,20 +25,37 @@
 #include "engine/threading/MainThreadQueue.h"
 #include "engine/web/Reachability.h"
 #include "foundation/UnicodeTextModel.h"
+#include "input_guide/InputGuideBindings.h"
+#include "input_guide/InputGuideComponents.h"
+#include "march/MarchBindings.h"
 #include "net/NetBindings.h"
 #include "net/NetworkStarter.h"
+#include "platform_bridges/BridgeSettings.h"
+#include "platform_bridges/BridgesBindings.h"
+#include "platform_bridges/BridgesComponents.h"
 #include "platform_bridges/DesktopJavaDefaults.h"
 #include "resources/ResManager.h"
 #include "resources/ResourcesBindings.h"
 #include "script_host/LuaManager.h"
 #include "script_host/ScriptHostBindings.h"
 #include "script_host/ScriptHostComponents.h"
+#include "sound/SoundBindings.h"
+#include "sound/SoundComponents.h"
 #include "sound/SoundManager.h"
 #include "startup/GameStart.h"
 #include "startup/Initial.h"
 #include "startup/Settings.h"
 #include "startup/ShellComponents.h"
 #include "startup/StartupBindings.h"
+#include "tower_defence/TowerDefenceBindings.h"
+#include "tower_defence/TowerDefenceComponents.h"
+#include "visuals/EffectsBindings.h"
+#include "visuals/SpriteManager.h"
+#include "visuals/VisualsBindings.h"
+#include "world_map/IslandComponents.h"
+#include "world_map/WorldMapBindings.h"
+#include "world_map/ZonedBindings.h"
+#include "world_map/ZonedComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -55,18 +72,35 @@ void RegisterClient() {
     RegisterScriptHostComponents();
     RegisterBundleUpdateComponents();
     ResManager::Register();
+    RegisterVisualsComponents();
+    RegisterEffectsComponents();
+    RegisterZonedComponents();
+    RegisterInputGuideComponents();
+    RegisterIslandComponents();
+    RegisterTowerDefenceComponents();
+    RegisterSoundComponents();
+    RegisterBridgesComponents();
     // Lua bindings, before the Lua state starts.
     RegisterScriptHostBindings();
     RegisterResourcesBindings();
     RegisterNetBindings();
     RegisterStartupBindings();
+    RegisterVisualsBindings();
+    RegisterEffectsBindings();
+    RegisterZonedBindings();
+    RegisterInputGuideBindings();
+    RegisterWorldMapBindings();
+    RegisterMarchBindings();  // with the march component types
+    RegisterTowerDefenceBindings();
+    RegisterSoundBindings();
+    RegisterBridgesBindings();
     // The persistent "Network" object's processor.
     InstallNetworkStarter();
     ResManager::SetSceneLoadHooks(
         [] {
           if (SoundManager* sound = SoundManager::Instance()) sound->ClearLoopsAndStopped();
         },
-        {});
+        [] { SpriteManager::Instance()->ReleaseDestroyedGroups(); });
   });
 }
 
@@ -194,6 +228,7 @@ bool Player::LoadSettings() {
   std::string error;
   if (!Settings::Parse(text, checked, error)) return Fail("the settings are not usable: " + error);
   Settings::LoadText(text, "the package's settings");
+  if (!BridgeSettings::LoadText(text, "the package's settings")) return Fail("the bridge settings are not usable");
   return true;
 }
 
@@ -237,6 +272,7 @@ int Player::Loop() {
 
 void Player::Shutdown() {
   engine::Engine& engine = engine::Engine::Instance();
+  engine.SetApplicationQuit();
   engine.Reset();
   engine.UseWallClock(false);
   LuaManager::Instance().DestroyLuaState();

@@ -11,9 +11,18 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaRegistry.h"
+#include "march/MarchBindings.h"
 #include "net/NetBindings.h"
+#include "platform_bridges/BridgesBindings.h"
 #include "resources/ResourcesBindings.h"
 #include "script_host/ScriptHostBindings.h"
+#include "sound/SoundBindings.h"
+#include "input_guide/InputGuideBindings.h"
+#include "tower_defence/TowerDefenceBindings.h"
+#include "visuals/EffectsBindings.h"
+#include "visuals/VisualsBindings.h"
+#include "world_map/WorldMapBindings.h"
+#include "world_map/ZonedBindings.h"
 
 namespace {
 
@@ -22,6 +31,15 @@ const engine::LuaBindings::Binder kClientBinders[] = {
     &BindScriptHostClasses,
     &BindResourcesClasses,
     &BindNetClasses,
+    &BindVisualsClasses,
+    &BindEffectsClasses,
+    &BindZonedClasses,
+    &BindInputGuideClasses,
+    &BindWorldMapClasses,
+    &BindMarchClasses,
+    &BindTowerDefenceClasses,
+    &BindSoundClasses,
+    &BindBridgesClasses,
 };
 
 std::vector<std::string> Lines(const std::string& text) {
