@@ -2,12 +2,6 @@
 // killed with SIGKILL at random moments of its run, over and over on one data folder. After every kill
 // "manifest_" must describe the files it lists; the next start goes on from what the kill left, and the
 // last one, left alone, completes the update with the same cache as an uninterrupted run.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +20,7 @@
 
 #include "bundle_update/MD5Hash.h"
 #include "resources/FullManifest.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -49,84 +42,6 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A child process; its standard input is a pipe the parent holds and its output goes to a pipe or a file.
-class Process {
- public:
-  Process(const std::vector<std::string>& args, const std::string& outputFile) {
-    int in[2], out[2] = {-1, -1};
-    if (::pipe2(in, O_CLOEXEC) != 0) return;
-    if (outputFile.empty() && ::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    if (outputFile.empty()) {
-      posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
-      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    stdin_ = in[1];
-    if (out[1] >= 0) ::close(out[1]);
-    stdout_ = out[0];
-  }
-  ~Process() {
-    if (stdin_ >= 0) ::close(stdin_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (stdout_ >= 0) ::close(stdout_);
-  }
-  bool started() const { return pid_ > 0; }
-
-  // The first line printed; empty when the process ends first or after a generous bound.
-  std::string ReadLine() {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (stdout_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd fd{stdout_, POLLIN, 0};
-      if (::poll(&fd, 1, 100) <= 0) continue;
-      char c;
-      if (::read(stdout_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return {};
-  }
-  // The exit code; -1 when it did not end normally.
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Kills it unless it has ended already; true when the kill cut the run short.
-  bool Kill() {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return true;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  int stdout_ = -1;
-};
 
 // Bundle name to the hash "manifest_" gives it, for the records that have one.
 std::map<std::string, std::string> Hashes(const Vantor::AssetsRes::FullManifest& manifest) {
@@ -173,7 +88,7 @@ class UpdateKillTest : public ::testing::Test {
     config["content"]["urls"] = json::array({json{{"faults", json::array({json{{"mode", "slow"}, {"rate", 8192}}})}}});
     fs::copy_file(kDemo + "/server/remote_manifest.lzma", work_ + "/remote_manifest.lzma");
     std::ofstream(work_ + "/devserver.json") << config.dump();
-    server_ = std::make_unique<Process>(std::vector<std::string>{kDevserver, "--config", work_ + "/devserver.json"},
+    server_ = std::make_unique<vtest::ChildProcess>(std::vector<std::string>{kDevserver, "--config", work_ + "/devserver.json"},
                                         "");
     ASSERT_TRUE(server_->started());
     const json addresses = json::parse(server_->ReadLine(), nullptr, false);
@@ -186,15 +101,15 @@ class UpdateKillTest : public ::testing::Test {
     fs::remove_all(work_, ec);
   }
 
-  std::unique_ptr<Process> StartClient(const std::string& data, const std::string& log) {
-    return std::make_unique<Process>(
+  std::unique_ptr<vtest::ChildProcess> StartClient(const std::string& data, const std::string& log) {
+    return std::make_unique<vtest::ChildProcess>(
         std::vector<std::string>{kClient, "--package", kDemo + "/demo.pkg", "--data", data, "--settings",
                                  work_ + "/settings.json", "--max-seconds", "60"},
         log);
   }
 
   std::string work_;
-  std::unique_ptr<Process> server_;
+  std::unique_ptr<vtest::ChildProcess> server_;
 };
 
 TEST_F(UpdateKillTest, KilledAtRandomMomentsTheCacheStaysConsistentAndTheNextStartCompletes) {

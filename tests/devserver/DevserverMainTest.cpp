@@ -1,10 +1,6 @@
 // Runs the built vantor-devserver and checks what it binds, prints and how it stops.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +10,7 @@
 
 #include "DevserverTestUtil.h"
 #include "nlohmann/json.hpp"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 using nlohmann::json;
 
@@ -24,68 +19,16 @@ namespace {
 const std::string kTool = std::string(VANTOR_BINARY_DIR) + "/tools/devserver/vantor-devserver";
 
 // The devserver as a child process, its standard input and output on pipes.
-class Child {
+class Child : public vtest::ChildProcess {
  public:
-  explicit Child(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    std::vector<std::string> all = {kTool};
-    all.insert(all.end(), args.begin(), args.end());
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdin_ = in[1];
-    stdout_ = out[0];
-  }
-  ~Child() {
-    CloseStdin();
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (stdout_ >= 0) ::close(stdout_);
-  }
-  bool started() const { return pid_ > 0; }
-
-  // The first line it prints; empty when it ends first or after a generous bound.
-  std::string ReadLine() {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd fd{stdout_, POLLIN, 0};
-      if (::poll(&fd, 1, 100) <= 0) continue;
-      char c;
-      if (::read(stdout_, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return {};
-  }
-  void CloseStdin() {
-    if (stdin_ >= 0) ::close(stdin_);
-    stdin_ = -1;
-  }
-  void Signal(int sig) { ::kill(pid_, sig); }
-  // The exit code, or -1 when it did not end normally.
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  explicit Child(const std::vector<std::string>& args) : ChildProcess(WithTool(args)) {}
 
  private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  int stdout_ = -1;
+  static std::vector<std::string> WithTool(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {kTool};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+  }
 };
 
 class DevserverMainTest : public ::testing::Test {

@@ -227,7 +227,8 @@ void Engine::RunFrame() {
   Tick(static_cast<float>(dt));
 }
 
-void Engine::SetApplicationPause(bool paused) {
+void Engine::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& event) {
+  // Handles first: a handler may create or destroy objects while the event goes round.
   std::vector<Handle> targets;
   for (const auto& go : objects_) {
     if (!go->IsAlive() || !go->activeInHierarchy()) continue;
@@ -236,34 +237,20 @@ void Engine::SetApplicationPause(bool paused) {
   }
   for (const Handle& h : targets) {
     auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
-    if (b != nullptr && b->awoken_) b->OnApplicationPause(paused);
+    if (b != nullptr && b->awoken_) event(*b);
   }
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  ForEachActiveBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::SetApplicationFocus(bool focused) {
-  std::vector<Handle> targets;
-  for (const auto& go : objects_) {
-    if (!go->IsAlive() || !go->activeInHierarchy()) continue;
-    for (const auto& c : go->components_)
-      if (dynamic_cast<Behaviour*>(c.get()) != nullptr) targets.push_back(c->handle());
-  }
-  for (const Handle& h : targets) {
-    auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
-    if (b != nullptr && b->awoken_) b->OnApplicationFocus(focused);
-  }
+  ForEachActiveBehaviour([focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 
 void Engine::SetApplicationQuit() {
-  std::vector<Handle> targets;
-  for (const auto& go : objects_) {
-    if (!go->IsAlive() || !go->activeInHierarchy()) continue;
-    for (const auto& c : go->components_)
-      if (dynamic_cast<Behaviour*>(c.get()) != nullptr) targets.push_back(c->handle());
-  }
-  for (const Handle& h : targets) {
-    auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
-    if (b != nullptr && b->awoken_) b->OnApplicationQuit();
-  }
+  ForEachActiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
 }
 
 void Engine::DestroyAllExceptSurvivors() {

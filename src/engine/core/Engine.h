@@ -72,6 +72,8 @@ class Engine {
   void RunList(std::vector<Behaviour*>& list, bool late);
   void CompactList(std::vector<Behaviour*>& list, bool late);
   void RunHooks(FramePhase phase);
+  // Calls `event` on every awoken behaviour of the objects active at the call.
+  void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& event);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
