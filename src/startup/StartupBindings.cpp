@@ -37,7 +37,7 @@ void BindStartupClasses(engine::LuaRegistry& r) {
         GameStart::ChangeAccount(authKey, userId);
       });
 
-  // Materials are not bound as a class of their own: they cross as objects.
+  // The material crosses as an object; scripts reach its members through the Material class the effects bind.
   r.BindClass<Transition, LuaBehaviour>("Transition")
       .Method("EnableCameras", &Transition::EnableCameras)
       .Method("DisableCameras", &Transition::DisableCameras)
