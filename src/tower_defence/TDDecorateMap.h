@@ -1,5 +1,6 @@
 #pragma once
-// The nameless single-layout form of a battlefield layout (the run-time loader reads the named form).
+// A battlefield layout: map size, camera position, theme, decorations and monster paths. This nameless
+// single-layout form is what the holder asset lists; the run-time loader reads the named form.
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -18,7 +19,11 @@ class TDDecorateMap {
   float _cameraZ = 0;
   std::vector<TDDecorate> _data;
   int32_t _theme = 0;
-  std::optional<std::vector<TDPath>> _paths;
+  std::optional<std::vector<TDPath>> _paths;  // absent in older layouts
 
   static TDDecorateMap FromJson(const nlohmann::json& j);
+
+ protected:
+  // Reads every field above; missing or mistyped ones keep their values.
+  void ReadFields(const nlohmann::json& j);
 };

@@ -1,26 +1,15 @@
 #pragma once
-// One named battlefield layout: map size, camera position, theme, decorations and monster paths.
+// One named battlefield layout: the layout fields with a name, and read-only access to them.
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "tower_defence/TDDecorate.h"
-#include "tower_defence/TDPath.h"
+#include "tower_defence/TDDecorateMap.h"
 
-class TDDecorateMapData {
+class TDDecorateMapData : public TDDecorateMap {
  public:
-  static constexpr int32_t ACCURACY = 1000;
-
   std::string _name;
-  int32_t _mapSizeX = 0;
-  int32_t _mapSizeZ = 0;
-  float _cameraX = 0;
-  float _cameraZ = 0;
-  std::vector<TDDecorate> _data;
-  int32_t _theme = 0;
-  std::optional<std::vector<TDPath>> _paths;  // absent in older layouts
 
   const std::string& Name() const { return _name; }
   int32_t MapSizeX() const { return _mapSizeX; }

@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/UIGrid.h"
+#include "world_map/TerrainUtils.h"
 
 using engine::Vector3;
 
@@ -37,7 +37,9 @@ bool TDTerrainUtils::IsGridInAllRange(float x, float z, int border) {
          z <= static_cast<float>(MapHeight) - 0.5f - b;
 }
 
-Vector3 TDTerrainUtils::GridToWorldPosition(float x, float z, float y) { return Vector3(x + 0.5f, y, z + 0.5f); }
+Vector3 TDTerrainUtils::GridToWorldPosition(float x, float z, float y) {
+  return TerrainUtils::GridToWorldPosition(x, z, y);
+}
 
 int TDTerrainUtils::XZToIndex(float x, float z) {
   return static_cast<int>(static_cast<uint32_t>(Trunc(x)) + static_cast<uint32_t>(Trunc(z)) * 1000u);
@@ -45,10 +47,7 @@ int TDTerrainUtils::XZToIndex(float x, float z) {
 
 int TDTerrainUtils::GetSlopeRotation(int dir) { return static_cast<int>(static_cast<uint32_t>(dir) * uint32_t(-90)); }
 
-uint32_t TDTerrainUtils::GetSlopeHighAutoData(int dir) {
-  static constexpr uint32_t kHigh[4] = {3, 10, 12, 5};
-  return dir >= 0 && dir < 4 ? kHigh[dir] : 0;
-}
+uint32_t TDTerrainUtils::GetSlopeHighAutoData(int dir) { return TerrainUtils::GetSlopeHighAutoData(dir); }
 
 std::array<uint32_t, 4>& TDTerrainUtils::GetSlopeIndexByDir(int dir) {
   static std::array<uint32_t, 4> indices{};
@@ -81,11 +80,7 @@ void TDTerrainUtils::AddToParent(engine::Transform* child, engine::Transform* pa
   if (!keepScale) child->SetLocalScale(Vector3::one);
 }
 
-void TDTerrainUtils::RemoveGridChildren(engine::UIGrid* grid) {
-  if (grid == nullptr) return;
-  for (engine::Transform* child : grid->GetChildList()) engine::Object::Destroy(child->gameObject());
-  grid->transform()->DetachChildren();
-}
+void TDTerrainUtils::RemoveGridChildren(engine::UIGrid* grid) { TerrainUtils::RemoveGridChildren(grid); }
 
 void TDTerrainUtils::SetRoadMaterial(engine::Transform* node) {
   if (node == nullptr) return;

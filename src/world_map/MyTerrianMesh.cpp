@@ -78,10 +78,8 @@ void MyTerrianMesh::ResetMesh(int32_t col, int32_t row) {
   for (auto& list : zoneIndices_) list.clear();
   originCol = col;
   originRow = row;
-  uvOffsetU =
-      ControlScale * (Mathf::SaturatingToInt(-static_cast<float>(col) * scaledCellSize * uvScale) / ControlScale);
-  uvOffsetV =
-      ControlScale * (Mathf::SaturatingToInt(-static_cast<float>(row) * scaledCellSize * uvScale) / ControlScale);
+  uvOffsetU = UVOffsetFor(col, scaledCellSize, ControlScale);
+  uvOffsetV = UVOffsetFor(row, scaledCellSize, ControlScale);
 }
 
 void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
@@ -169,7 +167,7 @@ uint32_t MyTerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
   if (idx < 0) {
     vertices.push_back(ProjectPoint(x, z) - terrainPos);
-    uvs.emplace_back(x * uvScale + static_cast<float>(uvOffsetU), z * uvScale + static_cast<float>(uvOffsetV));
+    uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));
     colors_.push_back(GetZoneColor(x, z));
     vertexIndexMap_[static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_] = vertexCount + 1;
     idx = vertexCount++;
@@ -225,8 +223,7 @@ uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
 uint32_t MyTerrianMesh::CopyOldVertex(uint32_t o) {
   const Vector3 p = prevVertices_[o] + delta;
   vertices.push_back(p);
-  uvs.emplace_back((p.x + terrainPos.x) * uvScale + static_cast<float>(uvOffsetU),
-                   (p.z + terrainPos.z) * uvScale + static_cast<float>(uvOffsetV));
+  uvs.push_back(GroundUVAt(p.x + terrainPos.x, p.z + terrainPos.z, uvOffsetU, uvOffsetV));
   colors_.push_back(prevColors_[o]);
   oldToNew_[o] = vertexCount + 1;
   return static_cast<uint32_t>(vertexCount++);
@@ -264,7 +261,7 @@ float MyTerrianMesh::GetCornerHeight(int32_t c, int32_t r) const {
 Vector3 MyTerrianMesh::ProjectPoint(float x, float z) const { return Vector3(x, Root()->CalY(x, z), z); }
 
 Vector2 MyTerrianMesh::GetGroundUV(float x, float z) const {
-  return Vector2(uvScale * x + static_cast<float>(uvOffsetU), uvScale * z + static_cast<float>(uvOffsetV));
+  return GroundUVAt(x, z, uvOffsetU, uvOffsetV);
 }
 
 bool MyTerrianMesh::IsAreaVisible(float x, float z, int32_t width, int32_t height) const {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/Mathf.h"
 #include "world_map/Terrian.h"
 
 using engine::Color;
@@ -38,7 +37,7 @@ void TerrianMesh::OnInitiated() {
 }
 
 engine::Vector2 TerrianMesh::GetGroundUV(float x, float z) const {
-  return {uvScale * x + static_cast<float>(uvOffsetU), uvScale * z + static_cast<float>(uvOffsetV)};
+  return GroundUVAt(x, z, uvOffsetU, uvOffsetV);
 }
 
 engine::Color TerrianMesh::GetVertexColor(float x, float z) const {
@@ -92,12 +91,8 @@ void TerrianMesh::ResetMesh(int32_t col, int32_t row) {
   landIndices.clear();
   originCol = col;
   originRow = row;
-  const auto offset = [&](int32_t origin) {
-    const int32_t v = engine::Mathf::SaturatingToInt(-static_cast<float>(origin) * scaledCellSize * uvScale);
-    return 5 * (v / 5);
-  };
-  uvOffsetU = offset(col);
-  uvOffsetV = offset(row);
+  uvOffsetU = UVOffsetFor(col, scaledCellSize, 5);
+  uvOffsetV = UVOffsetFor(row, scaledCellSize, 5);
   allianceChanged = root && root->IsAllianceChanged();
 }
 
@@ -202,7 +197,7 @@ int32_t TerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
   if (idx < 0) {
     vertices.push_back(ProjectPoint(x, z) - terrainPos);
-    uvs.emplace_back(x * uvScale + static_cast<float>(uvOffsetU), z * uvScale + static_cast<float>(uvOffsetV));
+    uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));
     colors.push_back(GetVertexColor(x, z));
     vertexIndexMap[static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride)] =
         vertexCount + 1;
@@ -236,7 +231,7 @@ int32_t TerrianMesh::CopyOldVertex(uint32_t o) {
   const Vector3 p = prevVertices[o] + delta;
   vertices.push_back(p);
   const float wx = p.x + terrainPos.x, wz = p.z + terrainPos.z;
-  uvs.emplace_back(wx * uvScale + static_cast<float>(uvOffsetU), wz * uvScale + static_cast<float>(uvOffsetV));
+  uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
   colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
   oldToNew[o] = vertexCount + 1;
   return vertexCount++;

@@ -3,10 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "MainCameraFixture.h"
+
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetTestSupport.h"
 #include "engine/assets/Resources.h"
-#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "march/MapPathUtil.h"
 #include "march/MarchBindings.h"
@@ -14,7 +15,6 @@
 #include "march/MarchSimulator/PathLineMethod.h"
 #include "march/UpdateManager.h"
 #include "resources/BundleManager.h"
-#include "support/EngineTest.h"
 
 using engine::LineRenderer;
 using engine::Vector3;
@@ -32,14 +32,8 @@ void ExpectNear(const Vector3& got, const Vector3& want) {
   EXPECT_NEAR(got.z, want.z, 1e-4f);
 }
 
-class PathDrawerTest : public vtest::EngineTest {
+class PathDrawerTest : public marchtest::MainCameraTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<engine::Camera>();
-  }
   static void View(int minX, int minZ, int size) {
     UpdateManager* m = UpdateManager::Instance();
     m->SetMinX(minX);

@@ -4,9 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "MainCameraFixture.h"
+
 #include "engine/render/Camera.h"
 #include "march/UpdateManager.h"
-#include "support/EngineTest.h"
 
 using MarchSimulator::UpdateManager;
 
@@ -26,14 +27,8 @@ struct Counter {
   void OnForce() { ++force; }
 };
 
-class UpdateManagerTest : public vtest::EngineTest {
+class UpdateManagerTest : public marchtest::MainCameraTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<engine::Camera>();
-  }
   UpdateManager* Subscribe(Counter& c) {
     UpdateManager* m = UpdateManager::Instance();
     m->RegistUpdate({&c, &Counter::OnDrawer});

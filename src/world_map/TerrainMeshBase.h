@@ -1,0 +1,102 @@
+#pragma once
+// Common base of the island and zoned run-time meshes over their terrain root: one dynamic mesh on the
+// object's mesh filter, rebuilt for the root's window by MoveTo. Vertices are stored relative to the root's
+// scene position at the last reset. Main thread only.
+//
+// Members touch the root type only in their bodies, so each instantiation is made once, explicitly, in the
+// .cpp of the class deriving from it (where the root is complete); its header declares it extern.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+template <class RootT>
+class TerrainMeshBase : public engine::Behaviour {
+ public:
+  std::vector<engine::Vector3> vertices;
+  std::vector<engine::Vector2> uvs;
+  std::vector<uint32_t> indices;
+  engine::Vector3 terrainPos;
+  int32_t vertexCount = 0;
+  int32_t subdivision = 1;
+  engine::Ref<engine::MeshFilter> meshFilter;
+  engine::Ref<engine::MeshRenderer> meshRenderer;
+  std::shared_ptr<engine::Mesh> mesh;
+  engine::Ref<RootT> terrain;
+  float uvScale = 1.0f;
+  int32_t rows = 0;  // extent along z
+  int32_t cols = 0;  // extent along x
+
+  // Stores the values, takes the object's mesh filter (added when missing) and renderer, makes the mesh.
+  void Initiate(float uvScale, RootT* terrain, int32_t rows, int32_t cols, int32_t subdivision);
+  virtual void OnInitiated() {}
+  virtual void MoveTo(int32_t col, int32_t row) = 0;
+  // Clears the mesh and stores the root's scene position.
+  virtual void ResetMesh(int32_t col, int32_t row);
+
+  void OnDestroy() override;
+
+ protected:
+  // Appends q0, q2, q1, q1, q2, q3 of the scratch quad.
+  static void AddQuadTriangles(std::vector<uint32_t>& list);
+  // (x, z), (x + 1, z), (x, z + 1), (x + 1, z + 1). Shared by the meshes of one root type; main thread only.
+  static inline std::array<uint32_t, 4> quad{};
+  RootT* Root() const { return terrain.get(); }
+
+  // Texture coordinates of the scene point (x, z) for a window whose texture is shifted by (offsetU, offsetV).
+  engine::Vector2 GroundUVAt(float x, float z, int32_t offsetU, int32_t offsetV) const {
+    return {x * uvScale + static_cast<float>(offsetU), z * uvScale + static_cast<float>(offsetV)};
+  }
+  // The texture shift for a window origin, in whole steps so the texture does not swim while scrolling.
+  int32_t UVOffsetFor(int32_t origin, float scaledCellSize, int32_t step) const {
+    return step * (engine::Mathf::SaturatingToInt(-static_cast<float>(origin) * scaledCellSize * uvScale) / step);
+  }
+};
+
+template <class RootT>
+void TerrainMeshBase<RootT>::Initiate(float scale, RootT* root, int32_t rowCount, int32_t colCount,
+                                      int32_t subdiv) {
+  uvScale = scale;
+  terrain = root;
+  rows = rowCount;
+  cols = colCount;
+  subdivision = subdiv;
+  engine::MeshFilter* filter = this->template GetComponent<engine::MeshFilter>();
+  engine::GameObject* owner = this->gameObject();
+  if (!filter && owner) filter = owner->AddComponent<engine::MeshFilter>();
+  meshFilter = filter;
+  meshRenderer = this->template GetComponent<engine::MeshRenderer>();
+  mesh = std::make_shared<engine::Mesh>();
+  mesh->MarkDynamic();
+  if (filter) filter->SetSharedMesh(mesh);
+  OnInitiated();
+}
+
+template <class RootT>
+void TerrainMeshBase<RootT>::ResetMesh(int32_t /*col*/, int32_t /*row*/) {
+  if (mesh) mesh->Clear(false);
+  if (RootT* root = Root()) terrainPos = root->transform()->position();
+}
+
+template <class RootT>
+void TerrainMeshBase<RootT>::OnDestroy() {
+  if (engine::MeshFilter* filter = meshFilter.get(); filter && filter->sharedMesh() == mesh)
+    filter->SetSharedMesh(nullptr);
+  mesh.reset();
+}
+
+template <class RootT>
+void TerrainMeshBase<RootT>::AddQuadTriangles(std::vector<uint32_t>& list) {
+  list.insert(list.end(), {quad[0], quad[2], quad[1], quad[1], quad[2], quad[3]});
+}
