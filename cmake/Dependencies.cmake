@@ -5,7 +5,7 @@ find_package(Threads REQUIRED)
 # cpp-httplib comes through pkg-config for its flags: the shared library was built with TLS and
 # compression on, and its structs change layout without the same defines.
 pkg_check_modules(VDEP REQUIRED IMPORTED_TARGET
-  luajit libzip icu-uc icu-i18n libcurl sqlite3 zlib liblzma libcrypto libpng nlohmann_json spdlog
+  luajit libzip icu-uc icu-i18n libcurl sqlite3 zlib liblzma libcrypto libpng libjpeg nlohmann_json spdlog
   cpp-httplib)
 
 find_library(BZ2_LIBRARY bz2 REQUIRED)

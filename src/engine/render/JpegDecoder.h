@@ -1,6 +1,7 @@
 #pragma once
-// Decoding of baseline JPEG files (Huffman-coded, 8-bit, one or three components, any sampling factors up to
-// 4, restart intervals) to RGBA pixels. Progressive, arithmetic-coded, 12-bit and CMYK files are refused.
+// Decoding of JPEG files (baseline, extended, progressive or arithmetic-coded; 8-bit grey or colour) to RGBA
+// pixels through libjpeg. 12-bit and CMYK files are refused, and so are progressive files of more than 500
+// scans, which could otherwise keep the decoder busy for minutes.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,8 +22,9 @@ class JpegDecoder {
 
   // Starts with the JPEG start-of-image marker.
   static bool IsJpeg(std::span<const uint8_t> bytes);
-  // None, with the reason in `error` when given, for a file this decoder cannot read. Images larger than
-  // `maxPixels` or wider or higher than `maxSide` are refused before anything is allocated.
+  // None, with the reason in `error` when given, for a file this decoder cannot read, a damaged or truncated
+  // one among them. Images larger than `maxPixels` or wider or higher than `maxSide` are refused before
+  // anything is allocated.
   static std::optional<Image> Decode(std::span<const uint8_t> bytes, int maxSide, int64_t maxPixels,
                                      std::string* error = nullptr);
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Baseline JPEG encoding of a texture's pixels (8-bit YCbCr without subsampling, alpha dropped), as the
-// engine's picture export offers it.
+// Baseline JPEG encoding of a texture's pixels through libjpeg (8-bit YCbCr without subsampling, alpha
+// dropped), as the engine's picture export offers it.
 #include <cstdint>
 #include <vector>
 
