@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "IslandFixture.h"
 #include "engine/math/Mathf.h"
+#include "march/UpdateManager.h"
 
 namespace {
 
@@ -138,6 +140,22 @@ TEST_F(TerrianTest, MovingInsideTheWindowCellChangesNothingAndScalingAlwaysRebui
   Frames(1);
   EXPECT_FALSE(terrian->dirty);
   EXPECT_EQ(terrian->LeftGrid(), terrian->originCol);  // origin × 2 / 2
+}
+
+// March cells are world units: the route drawers' view square is the window in world units.
+TEST_F(TerrianTest, TheWindowFeedsTheMarchViewSquare) {
+  Initiate();
+  BuildAt(100.7f, 100.7f);
+  MarchSimulator::UpdateManager* ticker = MarchSimulator::UpdateManager::Instance();
+  const int32_t side = std::max(terrian->windowColCount, terrian->windowRowCount);
+  EXPECT_EQ(ticker->MinX(), 90);
+  EXPECT_EQ(ticker->MinZ(), 90);
+  EXPECT_EQ(ticker->Size(), side);
+
+  terrian->SetScale(2.0f, 101.6f, 100.4f);  // cells of two units
+  EXPECT_EQ(ticker->MinX(), terrian->originCol * 2);
+  EXPECT_EQ(ticker->MinZ(), terrian->originRow * 2);
+  EXPECT_EQ(ticker->Size(), side * 2);
 }
 
 TEST_F(TerrianTest, VisibleSpansFollowTheCameraAndOutOfRangeQueriesAnswerFalse) {
