@@ -3,12 +3,6 @@
 #include "engine/assets/SavedFields.h"
 #include "engine/core/GameObject.h"
 
-engine::LuaValue LuaBehaviourBase::CallMethod(std::string_view name, const engine::LuaValue& a1,
-                                              const engine::LuaValue& a2, const engine::LuaValue& a3,
-                                              const engine::LuaValue& a4) {
-  return luaTable ? luaTable->CallMethod(name, a1, a2, a3, a4) : engine::LuaValue();
-}
-
 void LuaBehaviourBase::Handle(std::string_view name, const engine::LuaValue& arg) {
   if (luaTable) luaTable->Invoke(name, arg);
 }
@@ -41,12 +35,13 @@ void LuaBehaviourBase::InitTable(const engine::LuaTable& table) {
 }
 
 void LuaBehaviourBase::ReleaseTable() {
+  // Dropped first: the module then disposes sole references, which leaves other modules' calls fast.
+  updateFunction = {};
+  lateUpdateFunction = {};
   if (luaTable) {
     luaTable->Dispose();
     luaTable.reset();
   }
-  updateFunction = {};
-  lateUpdateFunction = {};
 }
 
 void LuaBehaviourBase::SetTableValue(std::string_view name, const engine::LuaValue& value) {

@@ -12,16 +12,9 @@ MyLuaTable::~MyLuaTable() { DisposeTable(); }
 
 const engine::LuaFunction* MyLuaTable::FindFunction(std::string_view name) {
   if (!hasCache_ || !table_.valid()) return nullptr;
-  for (uint8_t i = 0; i < inlineCount_; ++i)
-    if (inlineCache_[i].name == name) return &inlineCache_[i].function;
-  for (const CachedFunction& entry : moreCache_)
+  for (const CachedFunction& entry : cache_)
     if (entry.name == name) return &entry.function;
-  CachedFunction entry{std::string(name), table_.GetFunction(name)};
-  if (inlineCount_ < inlineCache_.size()) {
-    inlineCache_[inlineCount_] = std::move(entry);
-    return &inlineCache_[inlineCount_++].function;
-  }
-  return &moreCache_.emplace_back(std::move(entry)).function;
+  return &cache_.emplace_back(CachedFunction{std::string(name), table_.GetFunction(name)}).function;
 }
 
 engine::LuaFunction MyLuaTable::GetFunction(std::string_view name) {
@@ -29,12 +22,37 @@ engine::LuaFunction MyLuaTable::GetFunction(std::string_view name) {
   return function != nullptr ? *function : engine::LuaFunction();
 }
 
-engine::LuaValue MyLuaTable::CallMethod(std::string_view name, const engine::LuaValue& a1, const engine::LuaValue& a2,
-                                        const engine::LuaValue& a3, const engine::LuaValue& a4) {
+engine::LuaValue MyLuaTable::CallMethodSlow(std::string_view name, const engine::LuaValue& a1,
+                                            const engine::LuaValue& a2, const engine::LuaValue& a3,
+                                            const engine::LuaValue& a4) {
   if (!table_.valid() || name.empty()) return {};
   // The call reads the function before the script runs, so a cache entry added meanwhile does no harm.
   const engine::LuaFunction* function = FindFunction(name);
-  return function != nullptr ? CallMethod(*function, a1, a2, a3, a4) : engine::LuaValue();
+  if (function == nullptr) return {};
+  if (!lastName_.Set(name)) {
+    last_.Reset();
+    return CallMethod(*function, a1, a2, a3, a4);
+  }
+  last_ = engine::LuaMethodRef(*function, table_);
+  if (!last_.current()) return CallMethod(*function, a1, a2, a3, a4);
+  if (!last_.hasFunction()) return {};
+  return CallRef(last_, a1, a2, a3, a4);
+}
+
+engine::LuaValue MyLuaTable::CallRef(const engine::LuaMethodRef& method, const engine::LuaValue& a1,
+                                     const engine::LuaValue& a2, const engine::LuaValue& a3,
+                                     const engine::LuaValue& a4) {
+  // Trailing nils are left out: the function reads them as nil all the same.
+  const engine::LuaValue* args[] = {&a1, &a2, &a3, &a4};
+  int nargs = 4;
+  while (nargs > 0 && args[nargs - 1]->storage().index() == 0) --nargs;
+  engine::LuaValue result;
+  method.CallWith(args, nargs, &result, [](engine::LuaState& state, lua_State* L) {
+    engine::LuaError error;
+    state.ReportFailedCall(L, &error);
+    Logger::LogWarning(FormatException(error));
+  });
+  return result;
 }
 
 engine::LuaValue MyLuaTable::CallMethod(const engine::LuaFunction& function, const engine::LuaValue& a1,
@@ -84,16 +102,13 @@ void MyLuaTable::Dispose() { DisposeTable(); }
 void MyLuaTable::DisposeTable() {
   if (disposed_) return;
   disposed_ = true;
+  last_.Reset();
+  lastName_ = ShortName{};
   table_.Dispose();
   if (hasCache_) {
-    for (uint8_t i = 0; i < inlineCount_; ++i) {
-      if (inlineCache_[i].function.valid()) inlineCache_[i].function.Dispose();
-      inlineCache_[i] = CachedFunction{};
-    }
-    for (CachedFunction& entry : moreCache_)
+    for (CachedFunction& entry : cache_)
       if (entry.function.valid()) entry.function.Dispose();
-    moreCache_.clear();
-    inlineCount_ = 0;
+    cache_.clear();
     hasCache_ = false;
   }
 }

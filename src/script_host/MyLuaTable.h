@@ -3,7 +3,6 @@
 // and guarded calls whose errors are logged as warnings. A call touches the object only before the script
 // runs, so a script may release its own module. Main thread, except the destructor, which may run anywhere
 // (the binding layer queues releases made off the main thread).
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaMethodRef.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaTable.h"
 #include "engine/lua/LuaValue.h"
@@ -33,10 +33,16 @@ class MyLuaTable {
 
   // name(self, a1, a2, a3, a4) with self the table; missing arguments are nil. Answers the first result,
   // or nil when there is no table, no such method, or the call raised (a warning in FormatException form).
+  // Inline: client code calls by name every frame, mostly one name per module (see lastName_).
   engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1 = engine::LuaValue::nil,
                               const engine::LuaValue& a2 = engine::LuaValue::nil,
                               const engine::LuaValue& a3 = engine::LuaValue::nil,
-                              const engine::LuaValue& a4 = engine::LuaValue::nil);
+                              const engine::LuaValue& a4 = engine::LuaValue::nil) {
+    // A current reference says the table and the cached entry are what they were when it was taken.
+    if (last_.current() && lastName_.Is(name)) [[likely]]
+      return last_.hasFunction() ? CallRef(last_, a1, a2, a3, a4) : engine::LuaValue();
+    return CallMethodSlow(name, a1, a2, a3, a4);
+  }
   engine::LuaValue CallMethod(const engine::LuaFunction& function, const engine::LuaValue& a1 = engine::LuaValue::nil,
                               const engine::LuaValue& a2 = engine::LuaValue::nil,
                               const engine::LuaValue& a3 = engine::LuaValue::nil,
@@ -62,6 +68,13 @@ class MyLuaTable {
   // The cached entry for the name (looked up and cached on a miss); null without a table. Points into the
   // cache: valid until the next miss.
   const engine::LuaFunction* FindFunction(std::string_view name);
+  // CallMethod by name when the name is not the last one or the last one is stale; remembers it.
+  engine::LuaValue CallMethodSlow(std::string_view name, const engine::LuaValue& a1, const engine::LuaValue& a2,
+                                  const engine::LuaValue& a3, const engine::LuaValue& a4);
+  // The guarded call of a current method reference: a failure is logged and gives nil.
+  static engine::LuaValue CallRef(const engine::LuaMethodRef& method, const engine::LuaValue& a1,
+                                  const engine::LuaValue& a2, const engine::LuaValue& a3,
+                                  const engine::LuaValue& a4);
   struct CachedFunction {
     std::string name;
     engine::LuaFunction function;
@@ -69,11 +82,32 @@ class MyLuaTable {
 
   std::string lua_;
   engine::LuaTable table_;
-  // The cache exists only when a table came back. A module is called by a handful of names, so the first
-  // few live inline (no hashing, no pointer to follow on every call) and the rest in a list.
+  // The cache exists only when a table came back.
   bool hasCache_ = false;
-  uint8_t inlineCount_ = 0;
-  std::array<CachedFunction, 4> inlineCache_;
-  std::vector<CachedFunction> moreCache_;
   bool disposed_ = false;
+  std::vector<CachedFunction> cache_;
+  // A method name kept inline (names are short; a longer one is never the last name).
+  struct ShortName {
+    static constexpr size_t kMax = 23;
+    uint8_t size = 0;
+    char text[kMax] = {};
+    bool Set(std::string_view name) {
+      if (name.size() > kMax) return false;
+      size = static_cast<uint8_t>(name.size());
+      for (size_t i = 0; i < name.size(); ++i) text[i] = name[i];
+      return true;
+    }
+    // A byte loop: names are too short to gain from a call to memcmp.
+    bool Is(std::string_view name) const {
+      if (name.size() != size) return false;
+      for (size_t i = 0; i < name.size(); ++i)
+        if (text[i] != name[i]) return false;
+      return true;
+    }
+  };
+  // Client code mostly calls one method of a module by name, every frame: that name, and its function and
+  // table as registry numbers. Kept last, beside the flag of the optional a component holds this in, so a
+  // call by that name reads one small place of the component and no reference cell.
+  engine::LuaMethodRef last_;
+  ShortName lastName_;
 };

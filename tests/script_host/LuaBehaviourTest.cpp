@@ -37,13 +37,24 @@ const char* kRecorder = R"lua(
   return M
 )lua";
 
+// Methods called by name in turns, one with a long name, and one that switches its object's module while
+// it runs.
+const char* kNames = R"lua(
+  local M = {}
+  function M:A() return "a" end
+  function M:B(x) return "b" .. tostring(x) end
+  M["AMethodNameLongerThanMostOthers"] = function(self) return "long" end
+  function M:Switch() Lua.SetLua("Other", self.gameObject) return 7 end
+  return M
+)lua";
+
 class LuaBehaviourTest : public vtest::ScriptHostTest {
  protected:
   void SetUp() override {
     vtest::ScriptHostTest::SetUp();
     StartWithScripts("lua_test", {Script("Utils/LuaData", kRecorder), Script("Recorder", kRecorder),
                                   Script("Other", "return { tag = 'other:', Awake = function(self) table.insert(Events, 'other:Awake') end }"),
-                                  Script("Fields", "return {}")});
+                                  Script("Fields", "return {}"), Script("Names", kNames)});
     Host_().LoadLuaBundle("lua_test");
     Host_().Initiate();
     Run("Events = {}");
@@ -131,6 +142,52 @@ TEST_F(LuaBehaviourTest, ScriptErrorsAreWarningsInTheFormatExceptionForm) {
   }
   EXPECT_TRUE(found);
   EXPECT_EQ(b->CallMethod("Twice", LuaValue(2)).AsNumber(), 4);  // the component keeps working
+}
+
+TEST_F(LuaBehaviourTest, CallsByNameInTurnsReachTheirOwnMethods) {
+  engine::GameObject* go = engine::GameObject::Create("Holder");
+  auto* b = go->AddComponent<LuaBehaviour>();
+  b->SetScript("Names");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(b->CallMethod("A").AsString(), "a");
+    EXPECT_EQ(b->CallMethod("A").AsString(), "a");
+    EXPECT_EQ(b->CallMethod("B", LuaValue(i)).AsString(), "b" + std::to_string(i));
+    EXPECT_TRUE(b->CallMethod("Nope").isNil());
+    EXPECT_TRUE(b->CallMethod("Nope").isNil());
+    EXPECT_EQ(b->CallMethod("AMethodNameLongerThanMostOthers").AsString(), "long");
+    EXPECT_EQ(b->CallMethod("AMethodNameLongerThanMostOthers").AsString(), "long");
+    EXPECT_TRUE(b->CallMethod("a").isNil());  // names are exact
+  }
+}
+
+TEST_F(LuaBehaviourTest, AMethodOrTableDisposedThroughACopyIsNeverCalledAgain) {
+  engine::GameObject* go = engine::GameObject::Create("Holder");
+  auto* b = go->AddComponent<LuaBehaviour>();
+  b->SetScript("Names");
+  ASSERT_EQ(b->CallMethod("B", LuaValue(1)).AsString(), "b1");
+  engine::LuaFunction copy = b->module()->GetFunction("B");
+  const int slot = copy.ref();
+  copy.Dispose();
+  // The freed slot goes to the next reference taken: it must not be what the call by name reaches.
+  Run("function Decoy() Events = 'decoy called' end");
+  const engine::LuaFunction decoy = lua().GetFunction("Decoy");
+  ASSERT_EQ(decoy.ref(), slot);
+  EXPECT_TRUE(b->CallMethod("B", LuaValue(1)).isNil());
+  EXPECT_TRUE(lua().GetGlobal("Events").AsString().empty());
+
+  ASSERT_EQ(b->CallMethod("A").AsString(), "a");
+  engine::LuaTable table = b->LuaTable();
+  table.Dispose();
+  EXPECT_TRUE(b->CallMethod("A").isNil());
+}
+
+TEST_F(LuaBehaviourTest, AMethodMaySwitchTheModuleOfItsOwnComponent) {
+  engine::GameObject* go = engine::GameObject::Create("Holder");
+  auto* b = go->AddComponent<LuaBehaviour>();
+  b->SetScript("Names");
+  EXPECT_EQ(b->CallMethod("Switch").AsNumber(), 7);  // the calling module is released meanwhile
+  EXPECT_EQ(b->lua, "Other");
+  EXPECT_TRUE(b->CallMethod("Switch").isNil());
 }
 
 TEST_F(LuaBehaviourTest, FormatExceptionCutsTheSource) {

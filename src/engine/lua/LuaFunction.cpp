@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/lua/LuaMethodRef.h"
 #include "engine/lua/LuaState.h"
 
 namespace engine {
@@ -46,8 +47,8 @@ LuaValue LuaFunction::Call(std::span<const LuaValue> args, LuaError* error) cons
   return out;
 }
 
-// The method calls client code makes every frame: one read of the reference and its state, the handler
-// at its fixed slot when possible, and no conversion of results nobody wants.
+// The method calls client code makes every frame: one read of the reference and its state, then the call by
+// registry numbers.
 bool LuaFunction::CallMethodOn(const LuaTable& self, const LuaValue* const* args, int nargs, LuaError* error,
                                LuaValue* result) const {
   if (error != nullptr && error->failed) *error = LuaError{};
@@ -58,33 +59,11 @@ bool LuaFunction::CallMethodOn(const LuaTable& self, const LuaValue* const* args
     FailGone(error);
     return false;
   }
-  LuaState* s = cell->core->owner;
   // A table of another (or no) state goes in as nil, as any value that cannot cross.
   const lua_detail::RefCell* selfCell = self.cell_.get();
   const int selfRef = selfCell != nullptr && selfCell->core == cell->core ? selfCell->ref.load(std::memory_order_relaxed)
                                                                           : LUA_NOREF;
-  LuaState::Scope scope(*s);
-  // At most 8 slots: within the LUA_MINSTACK the C API keeps free for C code, so no stack check.
-  lua_State* L = s->running();
-  const bool fixed = s->HasFixedHandler(L);
-  if (!fixed) s->PushHandler(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef);
-  if (selfRef != LUA_NOREF) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, selfRef);
-  } else {
-    lua_pushnil(L);
-  }
-  for (int i = 0; i < nargs; ++i) s->PushValue(L, *args[i]);
-  const int wanted = result != nullptr ? 1 : 0;
-  const int handler = fixed ? LuaState::kHandlerSlot : -(nargs + 3);
-  if (!s->PCallAt(L, handler, nargs + 1, wanted, error)) {
-    if (!fixed) lua_pop(L, 1);
-    return false;
-  }
-  if (result != nullptr && lua_type(L, -1) != LUA_TNIL) *result = s->ToValue(L, -1);
-  const int leave = wanted + (fixed ? 0 : 1);
-  if (leave > 0) lua_pop(L, leave);
-  return true;
+  return LuaMethodRef::CallRefs(*cell->core->owner, fnRef, selfRef, args, nargs, error, result);
 }
 
 namespace {

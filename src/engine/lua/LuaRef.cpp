@@ -9,12 +9,16 @@
 namespace engine {
 namespace lua_detail {
 
-RefCell::~RefCell() { Release(); }
+// The last copy is gone: nobody can read the number any more.
+RefCell::~RefCell() { Release(false); }
 
-void RefCell::Release() {
+void RefCell::Release(bool shared) {
   if (core == nullptr) return;
   const int r = ref.exchange(LUA_NOREF, std::memory_order_acq_rel);
-  if (r == LUA_NOREF || r == LUA_REFNIL) return;
+  if (r == LUA_NOREF) return;
+  // Before the slot can be freed (here, or by the main thread after taking the queue's lock).
+  if (shared) core->disposals.fetch_add(1, std::memory_order_relaxed);
+  if (r == LUA_REFNIL) return;
   if (MainThread::IsCurrent()) {
     if (core->alive.load(std::memory_order_acquire) && core->owner != nullptr) {
       luaL_unref(core->owner->running(), LUA_REGISTRYINDEX, r);
@@ -36,8 +40,9 @@ uint64_t LuaRef::generation() const {
 }
 
 void LuaRef::Dispose() {
-  // Off the main thread the slot is queued for release; every copy reads as empty at once.
-  if (cell_ != nullptr) cell_->Release();
+  // Off the main thread the slot is queued for release; every copy reads as empty at once. A sole copy
+  // leaves no one else holding the number, so raw numbers taken elsewhere stay good.
+  if (cell_ != nullptr) cell_->Release(cell_.use_count() > 1);
 }
 
 bool operator==(const LuaRef& a, const LuaRef& b) {

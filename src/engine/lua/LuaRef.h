@@ -68,6 +68,7 @@ class LuaRef {
   friend class LuaValue;
   friend class LuaTable;
   friend class LuaFunction;
+  friend class LuaMethodRef;
 };
 
 }  // namespace engine

@@ -113,6 +113,8 @@ class LuaState {
   bool HasFixedHandler(lua_State* L) const {
     return L == L_ && running_ == nullptr && lua_tocfunction(L, kHandlerSlot) == &LuaState::TracebackHandler;
   }
+  // The failure half of PCallAt: takes the error off the stack and reports it (in `error`, or logged); false.
+  bool ReportFailedCall(lua_State* L, LuaError* error);
   // Puts the handler back at its slot when top-level code cleared the stack (logged); the server runs it
   // once a frame.
   bool RestoreHandlerSlot();
@@ -163,8 +165,6 @@ class LuaState {
   static inline thread_local int8_t tMainThread_ = -1;
   int RunLoader(lua_State* L);  // the searcher's work; see LuaLibs
   static int TracebackHandler(lua_State* L);
-  // The failure half of PCallAt: takes the error off the stack and reports it; false.
-  bool ReportFailedCall(lua_State* L, LuaError* error);
   static int ProtectedGet(lua_State* L);
   static int ProtectedSet(lua_State* L);
   bool PushPath(lua_State* L, std::string_view name);

@@ -17,6 +17,9 @@ struct StateCore {
   LuaState* owner = nullptr;  // null once disposed
   uint64_t generation = 0;    // unique per state for the life of the process
   std::atomic<bool> alive{true};
+  // Counts references disposed while other copies still named them (LuaRef::Dispose): raw registry numbers
+  // copied out of references held elsewhere stay good while it holds still (see LuaMethodRef).
+  std::atomic<uint64_t> disposals{0};
 
   // Registry references dropped on other threads, released on the main thread once per frame.
   std::mutex mutex;
@@ -35,7 +38,8 @@ struct RefCell {
   RefCell& operator=(const RefCell&) = delete;
 
   // Releases the reference now when on the main thread, else queues it; nothing once the state is gone.
-  void Release();
+  // `shared`: other copies may still name the cell, so the state's disposal count moves on.
+  void Release(bool shared);
 };
 
 }  // namespace lua_detail
