@@ -19,7 +19,7 @@ codecbench=$build/tools/codecbench/codecbench
 demo=$build/demo
 
 data=${UPDATE_BENCH_DIR:-/tmp/update-bench}
-rm -rf "$data/client" "$data/decoded" "$data"/lifeline "$data"/addresses "$data"/answer
+rm -rf "$data/client" "$data/decoded" "$data"/lifeline "$data"/addresses "$data"/answer "$data/client.log" "$data/time"
 mkdir -p "$data/src" "$data/bundles" "$data/content/Patches" "$data/decoded"
 cp "$demo"/server/content/* "$data/content/" 2>/dev/null || true
 cp "$demo"/server/content/Patches/* "$data/content/Patches/"
