@@ -1,13 +1,31 @@
 #include "input_guide/GuideItem.h"
 
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 
 namespace Guide {
 
+namespace {
+
+// The reader's own cast of a number beyond int is undefined (floats) or wraps (integers) onto another kind.
+int IntValue(const nlohmann::json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || !it->is_number()) return json.value(key, 0);
+  const double v = it->get<double>();
+  if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+    throw std::out_of_range(std::string("\"") + key + "\" does not fit an int");
+  return it->get<int>();
+}
+
+}  // namespace
+
 void from_json(const nlohmann::json& json, GuideJsonItem& item) {
-  item.type = json.value("type", 0);
-  item.storyId = json.value("storyId", 0);
+  item.type = IntValue(json, "type");
+  item.storyId = IntValue(json, "storyId");
   item.path = json.value("path", std::string());
   item.tipStr = json.value("tipStr", std::string());
   item.from = json.value("from", std::string());

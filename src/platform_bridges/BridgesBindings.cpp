@@ -1,5 +1,6 @@
 #include "platform_bridges/BridgesBindings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -114,9 +115,14 @@ void BindBridgesClasses(engine::LuaRegistry& r) {
   r.BindStatic("NotificationManager")
       .Function("NotificationMessage",
                 [](const std::string& content, const std::string& url, double dueSeconds, bool day, int32_t id) {
+                  // Held well inside the clock's range so that neither the cast nor the distance to now
+                  // overflows.
+                  constexpr double kDueLimitSeconds = 7e9;
+                  const double seconds =
+                      std::isfinite(dueSeconds) ? std::clamp(dueSeconds, -kDueLimitSeconds, kDueLimitSeconds) : 0.0;
                   const auto due = NotificationManager::Clock::time_point(
                       std::chrono::duration_cast<NotificationManager::Clock::duration>(
-                          std::chrono::duration<double>(std::isfinite(dueSeconds) ? dueSeconds : 0.0)));
+                          std::chrono::duration<double>(seconds)));
                   NotificationManager::Instance().NotificationMessage(content, url, due, day, id);
                 })
       .Function("CleanNotification", [] { NotificationManager::Instance().CleanNotification(); });

@@ -21,7 +21,8 @@ std::string NotificationManager::BuildJson(const std::string& content, const std
   j["con"] = content;
   j["tm"] = std::chrono::duration_cast<std::chrono::seconds>(due - now).count();
   if (!url.empty()) j["url"] = url;
-  return j.dump();
+  // Script texts and the server's URL may hold broken UTF-8, which must not make the call throw.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void NotificationManager::NotificationMessage(const std::string& content, const std::string& url, Clock::time_point due,

@@ -28,8 +28,10 @@ void WithSdk(std::function<void()> then) {
 
 }  // namespace
 
-void SocialNetworkConnector::Invoke(const TextCallback& callback, const std::string& text, const char* failTag) {
-  if (!callback) return;
+void SocialNetworkConnector::Invoke(const TextCallback& stored, const std::string& text, const char* failTag) {
+  if (!stored) return;
+  // A copy: the callback may sign in again and so replace the stored one while it runs.
+  const TextCallback callback = stored;
   if (failTag == nullptr) {
     callback(text);
     return;

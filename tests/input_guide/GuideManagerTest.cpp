@@ -75,7 +75,9 @@ TEST_F(GuideManagerTest, ParsingLinksHeldBackScenarioStepsAndSkipsUnknownKinds) 
 }
 
 TEST_F(GuideManagerTest, TextThatIsNotAJsonArrayStartsNothing) {
-  for (const char* text : {"{\"type\":0}", "nope", "[{\"type\":\"click\"}]"}) {
+  // Numbers beyond an int are refused too, rather than cast (undefined) or wrapped onto another kind.
+  for (const char* text : {"{\"type\":0}", "nope", "[{\"type\":\"click\"}]", "[{\"type\":1e30}]",
+                           "[{\"type\":2,\"storyId\":-1e30}]", "[{\"type\":4294967296}]"}) {
     std::string error;
     EXPECT_FALSE(manager().ParseGuideList(text, &error)) << text;
     EXPECT_FALSE(error.empty());

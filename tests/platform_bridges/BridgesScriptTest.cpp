@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform_bridges/BridgesBindings.h"
 #include "platform_bridges/GoogleCheckout.h"
 #include "platform_bridges/ImageSelectProxy.h"
+#include "platform_bridges/NotificationManager.h"
 #include "platform_bridges/OfflineNotifier.h"
 #include "platform_bridges/PaymentManager.h"
 #include "platform_bridges/TranslateApi.h"
@@ -101,6 +103,19 @@ TEST_F(BridgesScriptTest, ScriptsReachTheStaticFacades) {
   )");
   EXPECT_EQ(Calls(), (Names{"gc:", "987266.453491", "20001", "false"}));
   EXPECT_EQ(OfflineNotifier::DeviceToken, "tok");
+}
+
+// A script's due time far outside the clock's range is held at its edge, not wrapped.
+TEST_F(BridgesScriptTest, NotificationDueTimesOutOfRangeKeepTheirSign) {
+  java_.Record(NotificationManager::kBridgeClass, {NotificationManager::kBridgeMethod});
+  Run(R"(
+    NotificationManager.NotificationMessage("late", "", 1e300, false, 1)
+    NotificationManager.NotificationMessage("early", "", -1e300, false, 2)
+  )");
+  ASSERT_EQ(java_.calls.size(), 2u);
+  const auto tm = [&](size_t i) { return nlohmann::json::parse(*java_.calls[i].args.at(0).As<std::string>())["tm"]; };
+  EXPECT_GT(tm(0).get<int64_t>(), 0);
+  EXPECT_LT(tm(1).get<int64_t>(), 0);
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ TEST(NotificationJsonTest, KeysInOrderWithTruncatedSecondsAndNoUrlWhenEmpty) {
             R"({"id":0,"day":false,"con":"","tm":-1})");
 }
 
+// Script texts and the server's offline URL may hold broken UTF-8; the bridge still gets its JSON.
+TEST(NotificationJsonTest, InvalidUtf8IsReplacedInsteadOfThrowing) {
+  const auto now = NotificationManager::Clock::now();
+  std::string json;
+  ASSERT_NO_THROW(json = NotificationManager::BuildJson("caf\xC3", "http://x.invalid/\xFF", now, now, false, 1));
+  EXPECT_EQ(json, "{\"id\":1,\"day\":false,\"con\":\"caf\xEF\xBF\xBD\",\"tm\":0,\"url\":\"http://x.invalid/\xEF\xBF\xBD\"}");
+}
+
 class NotificationTest : public vtest::EngineTest {
  protected:
   void SetUp() override {

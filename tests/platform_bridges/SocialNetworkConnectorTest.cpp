@@ -106,6 +106,18 @@ TEST_F(SocialNetworkConnectorTest, VKSignInAsksForLoginOnInitAndReportsTheResult
   EXPECT_EQ(got_, (Names{"vk-id", "-200"}));
 }
 
+// A script that retries the sign-in from inside its callback replaces the callback while it runs.
+TEST_F(SocialNetworkConnectorTest, ACallbackThatSignsInAgainKeepsRunningSafely) {
+  const std::string tag(64, 'r');  // held on the heap by the callback
+  Social::LoginVK([this, tag](const std::string& text) {
+    Social::LoginVK(Collect());
+    got_.push_back(tag.substr(0, 1) + text);
+  });
+  Answer("vkobj", "VKCallback", R"({"act": 2, "err": 3})");
+  Answer("vkobj", "VKCallback", R"({"act": 2, "err": 1, "ext": "vk-id"})");
+  EXPECT_EQ(got_, (Names{"r-200", "vk-id"}));
+}
+
 TEST_F(SocialNetworkConnectorTest, GoogleOperationsNeedTheReceiverAndDestoryAllKeepsTheCallbacks) {
   Social::showGoogleLeaderBoard();
   Social::unlockGoogleAchievement("ach");
