@@ -14,11 +14,22 @@ inline const nlohmann::json* Field(const nlohmann::json& j, std::string_view nam
   return it == j.end() ? nullptr : &*it;
 }
 
+// An integer in the 32-bit range; false for another kind or a wider value (unsigned ones must not wrap).
+inline bool ToInt32(const nlohmann::json& v, int32_t& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+  } else if (!v.is_number_integer()) {
+    return false;
+  }
+  const int64_t value = v.get<int64_t>();
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
 inline void Read(const nlohmann::json& j, std::string_view name, int32_t& out) {
   const nlohmann::json* v = Field(j, name);
-  if (v == nullptr || !v->is_number_integer()) return;
-  const int64_t value = v->get<int64_t>();
-  if (value >= INT32_MIN && value <= INT32_MAX) out = static_cast<int32_t>(value);
+  if (v != nullptr) ToInt32(*v, out);
 }
 
 inline void Read(const nlohmann::json& j, std::string_view name, float& out) {

@@ -14,7 +14,8 @@ std::shared_ptr<TDSpawnDatas> TDSpawnDatas::FromJson(const nlohmann::json& j) {
       Read(s, "_wave", spawn._wave);
       Read(s, "_time", spawn._time);
       TDLayoutJson::ReadArray(s, "_data", [&](const nlohmann::json& v) {
-        if (v.is_number_integer()) spawn._data.push_back(v.get<int32_t>());
+        int32_t value = 0;
+        if (TDLayoutJson::ToInt32(v, value)) spawn._data.push_back(value);
       });
       level._datas.push_back(std::move(spawn));
     });

@@ -41,6 +41,8 @@ std::shared_ptr<engine::Mesh> ReadMesh(const json& j, const MeshAnimationFrameRe
     if (!v.is_array() || v.size() != 2) return nullptr;
     uv.emplace_back(v[0].get<float>(), v[1].get<float>());
   }
+  // The mesh would refuse other counts with only a log line.
+  if (!uv.empty() && uv.size() != vertices.size()) return nullptr;
   if (!uv.empty()) mesh->SetUV(uv);
   const std::vector<int32_t> triangles = j.value("triangles", std::vector<int32_t>());
   if (!triangles.empty() && !mesh->SetTriangles(std::span<const int32_t>(triangles))) return nullptr;

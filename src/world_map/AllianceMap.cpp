@@ -148,10 +148,11 @@ int32_t AllianceMap::GetCellCode(int32_t tileX, int32_t tileZ) const {
 }
 
 float AllianceMap::GetAlpha(float x, float z, float tileSize) const {
+  // The step below stops at the int minimum, where a saturated far point already is.
   int32_t tx = engine::Mathf::SaturatingToInt(x / tileSize);
-  if (x < 0) tx -= 1;
+  if (x < 0 && tx > INT32_MIN) tx -= 1;
   int32_t tz = engine::Mathf::SaturatingToInt(z / tileSize);
-  if (z < 0) tz -= 1;
+  if (z < 0 && tz > INT32_MIN) tz -= 1;
   const int32_t code = GetCellCode(tx, tz);
   if (code <= 0) return 0.0f;
   if (code == 255) return 1.0f;

@@ -21,6 +21,15 @@ void MyTerrian::Initiate(int32_t cellsPerTile_, int32_t mapWidth_, int32_t mapHe
   // A zero cell count or grid size would divide by zero in every later step.
   if (cellsPerTile_ < 1 || GridSize_ < 1)
     Logger::LogWarning("MyTerrian.Initiate: cellsPerTile and GridSize below 1 are taken as 1");
+  // The window's cell and grid counts must be ints.
+  const int64_t perTile = std::max(cellsPerTile_, 1);
+  const int64_t cols64 = std::max(windowCols_, 0), rows64 = std::max(windowRows_, 0);
+  for (const int64_t count : {perTile * cols64 + 1, perTile * rows64 + 1, rows64 * maxScale_, cols64 * maxScale_}) {
+    if (count < INT32_MIN || count > INT32_MAX) {
+      Logger::LogError("MyTerrian.Initiate: the window is too large");
+      return;
+    }
+  }
   cellsPerTile = std::max(cellsPerTile_, 1);
   mapWidth = mapWidth_;
   mapHeight = mapHeight_;

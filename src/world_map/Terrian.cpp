@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "foundation/Logger.h"
 #include "foundation/MyPacker.h"
 #include "march/UpdateManager.h"
 #include "resources/BundleManager.h"
@@ -55,7 +56,19 @@ float TerrianShape::GetShoreBlend(float x, float z) const {
 void Terrian::Initiate(int32_t cellsPerTile_, int32_t mapWidth_, int32_t mapHeight_, int32_t centerSize_,
                        int32_t landSize_, float tileSize_, int32_t borderTiles_, int32_t windowCols_,
                        int32_t windowRows_, int32_t maxScale_, float seaLevel, float windowAnchor_) {
-  cellsPerTile = cellsPerTile_;
+  // Scripts pass it; the meshes divide window cells by it.
+  if (cellsPerTile_ < 1) Logger::LogWarning("Terrian.Initiate: cellsPerTile below 1 is taken as 1");
+  const int64_t perTile = std::max(cellsPerTile_, 1);
+  // The window's cell, grid and territory-mask counts must be ints.
+  const int64_t cols64 = windowCols_, rows64 = windowRows_;
+  for (const int64_t count : {perTile * cols64 + 1, perTile * rows64 + 1, rows64 * maxScale_, cols64 * maxScale_,
+                              rows64 * 4, cols64 * 4}) {
+    if (count < INT32_MIN || count > INT32_MAX) {
+      Logger::LogError("Terrian.Initiate: the window is too large");
+      return;
+    }
+  }
+  cellsPerTile = static_cast<int32_t>(perTile);
   mapWidth = mapWidth_;
   mapHeight = mapHeight_;
   centerSize = centerSize_;

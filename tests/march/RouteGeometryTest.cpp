@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,22 @@ TEST_F(SlopeRouteTest, SlopeTilesAddPointsShiftedByTheirNeighbours) {
 
   Path flat = Build({10, 0, 10, 6});
   EXPECT_EQ(flat.AllPoses.size(), 2u);
+}
+
+TEST_F(SlopeRouteTest, FarApartCellsWalkOnlyTheGridAndDoNotOverflow) {
+  Slope(5, 0, 12);
+  // Two steps east that join into one run longer than the int range.
+  Path east = Build({-2000000000, 0, 0, 0, 2000000000, 0});
+  ASSERT_EQ(east.Lines.size(), 1u);
+  ASSERT_EQ(east.AllPoses.size(), 3u);  // start, the one slope on the grid, end
+  EXPECT_FLOAT_EQ(east.AllPoses[1].x, 5.5f);
+  ExpectLine(*east.Lines[0], -2000000000.0f, 0.5f, 1999999999.5f, 0.5f, 0, 3);
+  // The widest step west: its length must stay a positive int.
+  Path west = Build({std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::min(), 0});
+  ASSERT_EQ(west.Lines.size(), 1u);
+  ASSERT_EQ(west.AllPoses.size(), 3u);
+  EXPECT_FLOAT_EQ(west.AllPoses[1].x, 5.5f);
+  ExpectLine(*west.Lines[0], 2147483648.0f, 0.5f, 1.5f, 0.5f, 0, 3);
 }
 
 TEST(RouteGeometryTest, LineEquations) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "tower_defence/TDDecorateFullMap.h"
@@ -27,6 +28,9 @@ TEST(TDLayoutTest, DecorationsReadThousandthsInTheirFieldOrder) {
   EXPECT_EQ(bad._posX, 0);
   EXPECT_EQ(bad._scaleX, 1000);
   EXPECT_EQ(bad._posZ, 0);
+  // An unsigned 64-bit number must not wrap into range either.
+  const TDDecorate huge = TDDecorate::FromJson(json::parse(R"({"_posX": 18446744073709551615})"));
+  EXPECT_EQ(huge._posX, 0);
 }
 
 TEST(TDLayoutTest, LayoutsAreFoundByExactNameAndIndex) {
@@ -64,6 +68,10 @@ TEST(TDLayoutTest, SpawnTableTimesAreHundredths) {
   EXPECT_FLOAT_EQ(level->GetData(1)->Time(), 0.05f);
   EXPECT_EQ(level->GetData(2), nullptr);
   EXPECT_EQ(table->GetData(1), nullptr);
+  // Script integers outside the 32-bit range are dropped like those of the wrong kind, not wrapped.
+  auto wide = TDSpawnDatas::FromJson(json::parse(R"({"_levelDatas": [{"_datas": [
+      {"_data": [1, 4294967297, "2", -2147483649, 18446744073709551615, -2147483648, 3]}]}]})"));
+  EXPECT_EQ(wide->GetData(0)->GetData(0)->Data(), (std::vector<int32_t>{1, INT32_MIN, 3}));
 }
 
 }  // namespace

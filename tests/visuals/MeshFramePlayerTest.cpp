@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,15 @@ TEST_F(MeshFramePlayerTest, ModelsPackedAsDataAssetsLoadToo) {
   // A document whose meshes cannot be had is no model.
   EXPECT_EQ(MakePlayer("broken")->resource(), nullptr);
   EXPECT_TRUE(log_.Contains("Can't Find Model : broken"));
+}
+
+TEST_F(MeshFramePlayerTest, AFrameWhoseUVsDoNotMatchItsVerticesIsNoModel) {
+  // The mesh would refuse the UVs with only a log line and the frame would load untextured.
+  const auto doc = nlohmann::json::parse(R"({"_framData": [{"_name": "x", "_frames": [
+      {"vertices": [[0,0,0],[1,0,0],[0,1,0]], "uv": [[0,0],[1,0]], "triangles": [0,1,2]}]}]})");
+  std::string error;
+  EXPECT_EQ(MeshAnimationFrameResource::FromJson(doc, nullptr, error), nullptr);
+  EXPECT_EQ(error, "a mesh of animation x cannot be had");
 }
 
 TEST_F(MeshFramePlayerTest, TheEndOfAnAnimationStopsOnTheLastFrameOrWraps) {

@@ -109,6 +109,8 @@ TEST(AllianceMapTest, NegativeCoordinatesLookAtTheTileBelow) {
   // x = −0.0001 × tile lies in tile −1 (code 42, fx ≈ 1, fz = 0.5), not in tile 0, which is outside.
   EXPECT_NEAR(map.GetAlpha(-0.0001f * tile, 5.0f, tile), 0.75f, 1e-4f);
   EXPECT_FLOAT_EQ(map.GetAlpha(0.0001f * tile, 5.0f, tile), 0.0f);
+  // Far window positions (scripts move the window) saturate instead of stepping below the int range.
+  EXPECT_FLOAT_EQ(map.GetAlpha(-1e30f, -1e30f, tile), 0.0f);
 }
 
 }  // namespace

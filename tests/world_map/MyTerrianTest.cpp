@@ -237,6 +237,16 @@ TEST_F(MyTerrianTest, ZeroCellsPerTileIsTakenAsOne) {
   EXPECT_TRUE(std::isfinite(t->cellSize));
 }
 
+TEST_F(MyTerrianTest, WindowsWhoseCountsPassTheIntRangeAreRefused) {
+  MyTerrian* t = MakeTerrain();
+  t->Initiate(65536, 10, 10, {}, 1.0f, 0, 65536, 2, 1, 0.5f, 0.0f, 1);  // window cells
+  EXPECT_FALSE(t->initiated());
+  t->Initiate(1, 10, 10, {}, 1.0f, 0, 2, 2, 2000000000, 0.5f, 0.0f, 1);  // grid cells
+  EXPECT_FALSE(t->initiated());
+  t->Initiate(1, 10, 10, {}, 1.0f, 0, 2, 2, 1, 0.5f, 0.0f, 1);
+  EXPECT_TRUE(t->initiated());
+}
+
 TEST_F(MyTerrianTest, SceneFieldsNameTheMeshesAndScale) {
   const char* prefab = R"({"objects": [
     {"id": 1, "name": "Terrain", "components": [

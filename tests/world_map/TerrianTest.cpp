@@ -54,6 +54,30 @@ TEST_F(TerrianTest, InitiateDerivesTheWindowTheSquaresAndTheHeightCurve) {
   EXPECT_FLOAT_EQ(terrian->shape.heightBreak, 0.9f);
 }
 
+TEST_F(TerrianTest, ZeroCellsPerTileFromAScriptIsTakenAsOne) {
+  // The water mesh divides window cells by the cell count.
+  terrian->Initiate(0, 1000, 1000, 4, 40, 2.0f, 2, 10, 10, 2, 0.3f, 0.5f);
+  EXPECT_EQ(terrian->cellsPerTile, 1);
+  EXPECT_TRUE(std::isfinite(terrian->cellSize));
+  BuildAt(kCenter, kCenter);
+  EXPECT_EQ(terrian->LeftGrid(), terrian->originCol);
+}
+
+TEST_F(TerrianTest, WindowsWhoseCountsPassTheIntRangeAreRefused) {
+  struct Case {
+    int32_t cellsPerTile, cols, rows, maxScale;
+  };
+  // Window cells, grid cells, territory mask (4 per tile).
+  for (const Case& c : {Case{65536, 65536, 1, 2}, Case{2, 10, 10, 2000000000}, Case{1, 1000000000, 1, 1}}) {
+    SCOPED_TRACE(c.cellsPerTile);
+    terrian->Initiate(c.cellsPerTile, 1000, 1000, 4, 40, 2.0f, 2, c.cols, c.rows, c.maxScale, 0.3f, 0.5f);
+    EXPECT_FALSE(terrian->initiated);
+    EXPECT_EQ(terrian->allianceMap, nullptr);
+  }
+  Initiate();
+  EXPECT_TRUE(terrian->initiated);
+}
+
 TEST_F(TerrianTest, LandFactorMarksLandShoreAndSea) {
   Initiate();
   const TerrianShape& s = terrian->shape;

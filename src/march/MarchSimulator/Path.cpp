@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "march/Bezier.h"
 #include "march/MapPathUtil.h"
@@ -16,10 +17,32 @@ namespace MarchSimulator {
 
 namespace {
 
-// Cell differences of arbitrary script values, kept inside the int range.
+// Cell differences of arbitrary script values, kept inside the int range (symmetric, so a length is never
+// the negation of the int minimum).
 int Step(int to, int from) {
   const long long d = static_cast<long long>(to) - from;
-  return static_cast<int>(std::clamp<long long>(d, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(d, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+}
+
+// The steps k in [1, n] whose cell (x + sx k, z + sz k) lies on the grid, as [lo, hi] (empty when lo > hi).
+std::pair<long long, long long> StepsOnGrid(long long x, long long z, int sx, int sz, long long n) {
+  const TerrainMapData* data = TerrainMapData::Data();
+  long long lo = 1, hi = n;
+  const auto clip = [&](long long p, int s, long long size) {
+    if (s == 0) {
+      if (p < 0 || p >= size) hi = 0;
+    } else if (s > 0) {
+      lo = std::max(lo, -p);
+      hi = std::min(hi, size - 1 - p);
+    } else {
+      lo = std::max(lo, p - (size - 1));
+      hi = std::min(hi, p);
+    }
+  };
+  clip(x, sx, data ? data->cols() : 0);
+  clip(z, sz, data ? data->rows() : 0);
+  return {lo, hi};
 }
 
 Vector3 Lifted(float x, float z) {
@@ -79,17 +102,17 @@ void Path::BuildGridPath(std::span<const int> cells) {
   }
   AllPoses.clear();
   Lines.clear();
-  int x = cells[0];
-  int z = cells[1];
+  long long x = cells[0];
+  long long z = cells[1];
   for (size_t r = 0; r < runs.size(); ++r) Lines.push_back(BuildRunLine(runs, r, x, z));
 }
 
-std::shared_ptr<PathLine> Path::BuildRunLine(const std::vector<Run>& runs, size_t r, int& x, int& z) {
+std::shared_ptr<PathLine> Path::BuildRunLine(const std::vector<Run>& runs, size_t r, long long& x, long long& z) {
   const int sx = Directions::XStep(runs[r].dir);
   const int sz = Directions::ZStep(runs[r].dir);
-  const int len = runs[r].blocks;
-  const int x0 = x;
-  const int z0 = z;
+  const long long len = runs[r].blocks;
+  const long long x0 = x;
+  const long long z0 = z;
   const int first = static_cast<int>(AllPoses.size());
   const float fx0 = static_cast<float>(x0);
   const float fz0 = static_cast<float>(z0);
@@ -106,20 +129,24 @@ std::shared_ptr<PathLine> Path::BuildRunLine(const std::vector<Run>& runs, size_
     for (float t : {0.6f, 0.8f, 1.0f}) AllPoses.push_back(Bezier::GetPoint(p0, p1, p2, t));
   }
 
-  for (int i = 0; i < len - 1; ++i) {
-    x += sx;
-    z += sz;
-    if (!IsSlope(x, z)) continue;
-    const float cx = static_cast<float>(x) + HalfCell;
-    const float cz = static_cast<float>(z) + HalfCell;
-    if (TerrainMapData::GetAutoData(x, z) != SlopeAutoData) {
+  // Only grid cells can be slopes: a run far off the grid (script cells may be anything) costs no walk.
+  const auto [lo, hi] = StepsOnGrid(x0, z0, sx, sz, len - 1);
+  for (long long k = lo; k <= hi; ++k) {
+    const int cellX = static_cast<int>(x0 + sx * k);
+    const int cellZ = static_cast<int>(z0 + sz * k);
+    if (!IsSlope(cellX, cellZ)) continue;
+    const float cx = static_cast<float>(cellX) + HalfCell;
+    const float cz = static_cast<float>(cellZ) + HalfCell;
+    if (TerrainMapData::GetAutoData(cellX, cellZ) != SlopeAutoData) {
       AllPoses.push_back(Lifted(cx, cz));
-    } else if (IsSlope(x - sx, z - sz)) {
+    } else if (IsSlope(cellX - sx, cellZ - sz)) {
       AllPoses.push_back(Lifted(cx + HalfCell * sx, cz + HalfCell * sz));
     } else {
       AllPoses.push_back(Lifted(cx - HalfCell * sx, cz - HalfCell * sz));
     }
   }
+  x += sx * std::max(len - 1, 0LL);
+  z += sz * std::max(len - 1, 0LL);
 
   if (r + 1 == runs.size()) {
     AllPoses.push_back(EndPos);

@@ -41,9 +41,9 @@ class Path {
  private:
   struct Run {
     int dir;
-    int blocks;
+    long long blocks;  // joined steps of script cells may pass the int range
   };
-  std::shared_ptr<PathLine> BuildRunLine(const std::vector<Run>& runs, size_t r, int& x, int& z);
+  std::shared_ptr<PathLine> BuildRunLine(const std::vector<Run>& runs, size_t r, long long& x, long long& z);
 };
 
 }  // namespace MarchSimulator
