@@ -85,6 +85,24 @@ std::string Loop(const char* table) {
   return "for i = 1, " + std::to_string(kLoop) + " do " + table + ".SetTransformPosition(t, i, 2, 3) end";
 }
 
+// The usual hand-written form: a traceback handler kept on the stack, one protected call of each function
+// (registry reference) on its table (registry reference) per iteration.
+void RawPcalls(benchmark::State& state, lua_State* L, const std::vector<std::pair<int, int>>& calls) {
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  lua_remove(L, -2);
+  const int handler = lua_gettop(L);
+  for (auto _ : state) {
+    for (const auto& [fn, self] : calls) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, self);
+      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
+      lua_settop(L, handler);
+    }
+  }
+  lua_settop(L, handler - 1);
+}
+
 void BM_BoundStaticCall(benchmark::State& state) {
   Fixture f;
   const std::string code = Loop("Lua");
@@ -149,29 +167,13 @@ BENCHMARK(BM_InvokeMethodOnTables)->Unit(benchmark::kMicrosecond);
 
 void BM_RawPcallOnTables(benchmark::State& state) {
   TablesFixture f;
-  lua_State* L = f.server->mainState()->L();
-  std::vector<int> refs;
-  for (const LuaTable& t : f.tables) refs.push_back(t.ref());
-  const int fn = f.method.ref();
-  // The usual hand-written form: a traceback handler kept on the stack, one protected call per table.
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  lua_remove(L, -2);
-  const int handler = lua_gettop(L);
-  for (auto _ : state) {
-    for (int r : refs) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, r);
-      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
-      lua_settop(L, handler);
-    }
-  }
-  lua_settop(L, handler - 1);
+  std::vector<std::pair<int, int>> calls;
+  for (const LuaTable& t : f.tables) calls.emplace_back(f.method.ref(), t.ref());
+  RawPcalls(state, f.server->mainState()->L(), calls);
   if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
   state.SetItemsProcessed(state.iterations() * kTables);
 }
 BENCHMARK(BM_RawPcallOnTables)->Unit(benchmark::kMicrosecond);
-
 
 // The same with the handler fetched per call, as any one-call-at-a-time API must.
 void BM_RawPcallOnTablesHandlerPerCall(benchmark::State& state) {
@@ -275,26 +277,13 @@ BENCHMARK(BM_CallMethodOnComponents)->Unit(benchmark::kMicrosecond);
 // with a handler kept on the stack.
 void BM_RawPcallOnComponents(benchmark::State& state) {
   ComponentsFixture f;
-  lua_State* L = LuaManager::Instance().mainState()->L();
-  std::vector<std::pair<int, int>> refs;
+  std::vector<std::pair<int, int>> calls;
   std::vector<LuaFunction> ticks;
   for (LuaBehaviour* b : f.components) {
     ticks.push_back(b->LuaTable().GetFunction("Tick"));
-    refs.emplace_back(ticks.back().ref(), b->LuaTable().ref());
+    calls.emplace_back(ticks.back().ref(), b->LuaTable().ref());
   }
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  lua_remove(L, -2);
-  const int handler = lua_gettop(L);
-  for (auto _ : state) {
-    for (const auto& [fn, r] : refs) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, r);
-      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
-      lua_settop(L, handler);
-    }
-  }
-  lua_settop(L, handler - 1);
+  RawPcalls(state, LuaManager::Instance().mainState()->L(), calls);
   if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
   state.SetItemsProcessed(state.iterations() * kTables);
 }

@@ -22,6 +22,7 @@
 #include "engine/render/Texture2D.h"
 #include "resources/ABIndexer.h"
 #include "resources/BundleManager.h"
+#include "support/RecordFetcher.h"
 #include "resources/FullManifest.h"
 #include "resources/ResManager.h"
 #include "support/EngineTest.h"
@@ -37,51 +38,20 @@ const std::string kTool = std::string(VANTOR_BINARY_DIR) + "/tools/bundletool/bu
 
 class Host : public engine::Behaviour {};
 
-// Bundle records in memory, with the calls the loader made: lets a test hold records a manifest would
-// refuse (loops, unsafe names) and see what was reported.
-class MapFetcher : public ABFetcher {
+// Bundle records in memory, with the calls the loader made.
+class MapFetcher : public vtest::RecordFetcher {
  public:
-  std::shared_ptr<AB> Put(const std::string& bundle, std::vector<std::string> assets,
-                          std::vector<std::string> dependencies = {}) {
-    auto record = std::make_shared<AB>();
-    record->bundle = bundle;
-    record->assets = std::move(assets);
-    record->dependencies = std::move(dependencies);
-    Store(record);
-    return record;
-  }
-  std::shared_ptr<AB> GetAbByBundle(std::string_view bundle) override {
-    for (const auto& r : records_)
-      if (engine::AsciiEqualsFolded(r->bundle, bundle)) return r;
-    return nullptr;
-  }
-  std::shared_ptr<AB::ABIndexer> GetABIndexer(std::string_view name) override {
-    for (const auto& r : records_) {
-      for (const std::string& path : r->assets) {
-        auto indexer = std::make_shared<AB::ABIndexer>(path, r);
-        if (engine::AsciiEqualsFolded(indexer->name, name)) return indexer;
-      }
-    }
-    return nullptr;
-  }
   void AddAB(std::shared_ptr<AB> record) override {
     added.push_back(record->bundle);
     Store(std::move(record));
   }
   void BundleFailed(std::string_view bundle) override {
     failed.emplace_back(bundle);
-    std::erase_if(records_, [&](const auto& r) { return engine::AsciiEqualsFolded(r->bundle, bundle); });
+    RecordFetcher::BundleFailed(bundle);
   }
 
   std::vector<std::string> added;
   std::vector<std::string> failed;
-
- private:
-  void Store(std::shared_ptr<AB> record) {
-    std::erase_if(records_, [&](const auto& r) { return engine::AsciiEqualsFolded(r->bundle, record->bundle); });
-    records_.push_back(std::move(record));
-  }
-  std::vector<std::shared_ptr<AB>> records_;
 };
 
 std::string Scene(const std::string& root) { return R"({"objects": [{"id": 1, "name": ")" + root + R"("}]})"; }

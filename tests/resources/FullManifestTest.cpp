@@ -11,6 +11,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/log/LogCapture.h"
+#include "support/ScratchDir.h"
 
 using engine::LogCapture;
 using Vantor::AssetsRes::FullManifest;
@@ -18,24 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "manifest-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using TempDir = vtest::ScratchDir;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -217,7 +201,7 @@ TEST(FullManifest, ReadAndWriteFiles) {
   auto back = FullManifest::Read(dir / "manifest_");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->Get("keep"));
-  EXPECT_EQ(dir.Files(), std::vector<std::string>{"manifest_"});  // no temporary left behind
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"manifest_"});  // no temporary left behind
 
   WriteText(dir / "bad", "x==1=a==oops=h==H\n");
   EXPECT_EQ(FullManifest::Read(dir / "bad"), nullptr);

@@ -31,44 +31,9 @@
 #include "script_host/ScriptHostBindings.h"
 #include "script_host/ScriptHostComponents.h"
 #include "support/EngineTest.h"
+#include "support/RecordFetcher.h"
 
 namespace vtest {
-
-// Bundle records in memory.
-class RecordFetcher : public ABFetcher {
- public:
-  std::shared_ptr<AB> Put(const std::string& bundle, std::vector<std::string> assets) {
-    auto record = std::make_shared<AB>();
-    record->bundle = bundle;
-    record->assets = std::move(assets);
-    AddAB(record);
-    return record;
-  }
-  std::shared_ptr<AB> GetAbByBundle(std::string_view bundle) override {
-    for (const auto& r : records_)
-      if (engine::AsciiEqualsFolded(r->bundle, bundle)) return r;
-    return nullptr;
-  }
-  std::shared_ptr<AB::ABIndexer> GetABIndexer(std::string_view name) override {
-    for (const auto& r : records_) {
-      for (const std::string& path : r->assets) {
-        auto indexer = std::make_shared<AB::ABIndexer>(path, r);
-        if (engine::AsciiEqualsFolded(indexer->name, name)) return indexer;
-      }
-    }
-    return nullptr;
-  }
-  void AddAB(std::shared_ptr<AB> record) override {
-    std::erase_if(records_, [&](const auto& r) { return engine::AsciiEqualsFolded(r->bundle, record->bundle); });
-    records_.push_back(std::move(record));
-  }
-  void BundleFailed(std::string_view bundle) override {
-    std::erase_if(records_, [&](const auto& r) { return engine::AsciiEqualsFolded(r->bundle, bundle); });
-  }
-
- private:
-  std::vector<std::shared_ptr<AB>> records_;
-};
 
 class ScriptHostTest : public EngineTest {
  protected:

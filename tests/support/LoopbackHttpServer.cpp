@@ -1,7 +1,5 @@
 #include "support/LoopbackHttpServer.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -73,16 +71,6 @@ bool FramesUntil(const std::function<bool()>& done, float dt) {
     std::this_thread::yield();
   }
   return true;
-}
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vantor-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace vtest

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include "support/ScratchDir.h"
+
 namespace vtest {
 
 // Generous bound on real-time waits: it only stops a broken test from hanging.
@@ -65,19 +67,5 @@ class LoopbackHttpServer {
 // Runs frames of dt seconds (none by default, so frame-clock limits stand still) until `done` holds
 // while the server answers on its own thread; false after the real-time deadline.
 bool FramesUntil(const std::function<bool()>& done, float dt = 0.0f);
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 }  // namespace vtest

@@ -12,30 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kTool = std::string(VANTOR_BINARY_DIR) + "/tools/bundletool/bundletool";
 
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "bundletool-codec-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using Folder = vtest::ScratchDir;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

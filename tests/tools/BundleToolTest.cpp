@@ -14,6 +14,7 @@
 #include "bundle_update/lzma.h"
 #include "engine/assets/BundleWriter.h"
 #include "resources/FullManifest.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Vantor::AssetsRes::FullManifest;
@@ -22,18 +23,7 @@ namespace {
 
 const std::string kTool = std::string(VANTOR_BINARY_DIR) + "/tools/bundletool/bundletool";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "bundletool-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using TempDir = vtest::ScratchDir;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
