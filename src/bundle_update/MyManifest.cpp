@@ -45,10 +45,12 @@ bool ParseU32(std::string_view text, uint32_t& out) {
 // Walks the pieces between separators without collecting them, so a text of separators costs no memory.
 class Pieces {
  public:
-  Pieces(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  Pieces(std::string_view text, char separator) : text_(text), separators_(&separator_, 1), separator_(separator) {}
+  // Any of the characters separates.
+  Pieces(std::string_view text, std::string_view separators) : text_(text), separators_(separators) {}
   bool Next(std::string_view& piece) {
     if (done_) return false;
-    size_t at = text_.find(separator_, start_);
+    size_t at = text_.find_first_of(separators_, start_);
     if (at == std::string_view::npos) {
       piece = text_.substr(start_);
       done_ = true;
@@ -61,10 +63,25 @@ class Pieces {
 
  private:
   std::string_view text_;
-  char separator_;
+  std::string_view separators_;
+  char separator_ = 0;
   size_t start_ = 0;
   bool done_ = false;
 };
+
+// The first field of an item piece.
+std::string_view BundleField(std::string_view piece) { return piece.substr(0, piece.find(',')); }
+
+// The item piece's priority (its third field, read as a number already) is 0 to 9.
+bool IsRequiredPiece(std::string_view piece) {
+  Pieces fields(piece, ',');
+  std::string_view field;
+  for (int i = 0; i < 3; ++i) {
+    if (!fields.Next(field)) return false;
+  }
+  uint32_t priority = 0;
+  return ParseU32(field, priority) && priority <= MyManifest::kMaxRequiredPriority;
+}
 
 std::string Quoted(std::string_view text) { return "\"" + Vantor::PrintableName(text) + "\""; }
 
@@ -204,8 +221,11 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
                 std::to_string(kMaxTextSize));
 
   auto manifest = std::make_unique<MyManifest>();
-  Pieces pieces(text, '=');
+  // Pieces end at "=" and, in a text written with line breaks, at the end of a line; a carriage
+  // return before either ends the piece too (CRLF texts read like LF ones).
+  Pieces pieces(text, std::string_view("=\n"));
   for (std::string_view piece; pieces.Next(piece);) {
+    if (piece.ends_with('\r')) piece.remove_suffix(1);
     if (piece.substr(0, kPatchPrefix.size()) == kPatchPrefix) {
       std::string why;
       std::optional<PatchMap> map = ParsePatches(piece.substr(kPatchPrefix.size()), &why);
@@ -225,6 +245,7 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
         return fail(why);
       case Item::ReadResult::Unsafe:
         Logger::LogError("MyManifest: skipped the record: " + why);
+        if (IsRequiredPiece(piece)) manifest->refusedRequired.push_back(Vantor::PrintableName(BundleField(piece)));
         break;
     }
   }

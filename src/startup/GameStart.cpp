@@ -127,7 +127,8 @@ engine::Routine GameStart::Connect() {
                                                            BaseDefine::GetChannelName(), useIpv6());
   lastRequestUrl = url;
   Logger::Log("SSO " + HttpServerApis::MaskedUrl(url));
-  auto timer = std::make_shared<Vantor::Network::WebClientTimer>(url, std::nullopt, kRequestTimeout);
+  auto timer =
+      std::make_shared<Vantor::Network::WebClientTimer>(url, std::nullopt, kRequestTimeout, kMaxAnswerBytes);
   co_await timer;
   if (timer->error) {
     Logger::LogWarning("Directory request failed: " + Masked(*timer->error));
@@ -135,7 +136,9 @@ engine::Routine GameStart::Connect() {
     co_return;
   }
   std::string error;
-  if (!OnHttpRequestResponed(timer->DownloadString().value_or(std::string()), &error)) {
+  static const std::string kNoAnswer;
+  const std::optional<std::string>& answer = timer->DownloadString();
+  if (!OnHttpRequestResponed(answer ? *answer : kNoAnswer, &error)) {
     Logger::LogError("Directory answer not applied: " + Masked(error));
     ReConnectSSO(error);
   }

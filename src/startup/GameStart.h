@@ -29,6 +29,9 @@ class GameStart : public engine::Behaviour {
   static constexpr int kWorkerThreads = 16;
   static constexpr int kIoThreads = 16;
   static constexpr float kRequestTimeout = 15.0f;
+  // The directory answer is a small JSON object whose largest value is the remote manifest (Base64
+  // of at most MyManifest::kMaxTextSize decoded bytes, LZMA-compressed); a longer answer is refused.
+  static constexpr uint64_t kMaxAnswerBytes = uint64_t{8} << 20;
   // Countdown of the closed-server dialogs when the answer names none.
   static constexpr int kClosedCountdown = 300;
 

@@ -14,6 +14,10 @@
 #include "resources/BundleManager.h"
 #include "resources/FullManifest.h"
 #include "resources/ResManager.h"
+#include "script_host/Lua.h"
+#include "startup/LocalizationManager.h"
+#include "startup/MessageBox.h"
+#include "startup/UICommon.h"
 
 using Vantor::AssetsRes::FullManifest;
 
@@ -35,26 +39,48 @@ void Initial::Start() {
 engine::Routine Initial::LoadInpackManifest() {
   const std::string url = "jar:file://" + engine::Application::dataPath() + "!/assets/manifest_in";
   auto request = std::make_shared<engine::WebRequest>(engine::WebRequest::Get(url));
+  // The entry is a manifest text: it gets the cap on manifest texts, not the one on package entries.
+  request->SetMaxBytes(FullManifest::kMaxTextSize);
   request->Send();
   while (!request->isDone()) co_await engine::NextFrame{};
   if (request->result() != engine::WebRequestResult::Success) {
     engine::Log::Info("Fail load file:" + request->error());
     // A failure without a text still stops here: there is no manifest to go on with.
     engine::Log::Error(request->error().empty() ? "Cannot read " + url : request->error());
+    ShowStartFailure();
     co_return;
   }
 
-  std::shared_ptr<FullManifest> inpack = FullManifest::ReadFromString(request->text());
+  std::shared_ptr<FullManifest> inpack;
+  {
+    const std::string text = request->TakeText();
+    request.reset();
+    inpack = FullManifest::ReadFromString(text);
+  }
   if (inpack == nullptr) {
     engine::Log::Info("Fail load file:" + url + " is no readable manifest");
     engine::Log::Error("The in-package manifest cannot be read: " + url);
+    ShowStartFailure();
     co_return;
   }
   ResManager::SetInpackManifest(inpack);
   // Held here: the loader keeps only a plain pointer to its fetcher while the routine runs.
   std::shared_ptr<FullManifest> localManifest = ResManager::GetLocalManifest();
   co_await BundleManager::Instance().Initiate(this, localManifest.get());
+  // Records the package's manifest dropped on a dependency cycle cannot be copied out of it: when the
+  // default bundles are still not all there, the start cannot go on.
+  if (!inpack->DroppedOnCycles().empty() &&
+      !BundleManager::GetRelatedBundles(localManifest.get(), BundleManager::GetDefaultBundles())) {
+    engine::Log::Error("The in-package manifest's bundle records form a dependency cycle: the start cannot go on");
+    ShowStartFailure();
+    co_return;
+  }
   LoadLoginScene();
+}
+
+void Initial::ShowStartFailure() {
+  UICommon::ShowMessageBox(LocalizationManager::GetString("ManifestFail"), LocalizationManager::GetString("ok"),
+                           [](MessageBox*) { Lua::QuitGame(); });
 }
 
 void Initial::LoadLoginScene() {

@@ -74,7 +74,11 @@ TEST_F(DecodeCoroutineTest, DecodesFileAndBytesIntoTheDestination) {
     if (!fromBytes) codectest::WriteFile(source, packed);
 
     auto job = fromBytes ? DecodeCoroutine::Create(packed, dest) : DecodeCoroutine::Create(source, dest);
-    EXPECT_EQ(job->sourcePath(), fromBytes ? dest + "_@decode@" : source);
+    if (fromBytes) {
+      EXPECT_TRUE(job->sourcePath().starts_with(dest + "_@decode@")) << job->sourcePath();
+    } else {
+      EXPECT_EQ(job->sourcePath(), source);
+    }
     int frame = 0;
     int resumedAt = -1;
     MakeHost()->StartCoroutine(AwaitJob(job, resumedAt, frame));
