@@ -454,8 +454,8 @@ class Loop {
         std::fclose(file);
         ::unlink(a.tempPath.c_str());
       }
-    } else {
-      out.body = std::move(a.buffer);
+    } else if (out.result != WebRequestResult::DataProcessingError) {
+      out.body = std::move(a.buffer);  // an answer cut at its limit is not handed out
     }
     return out;
   }
