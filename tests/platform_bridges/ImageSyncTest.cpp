@@ -172,8 +172,9 @@ TEST_F(ImageSyncTest, AnUploadTheServerNeverAnswersTimesOutAndTheQueueGoesOn) {
     server.gate().Pass();  // never let through while the test runs
     res.set_content("late", "text/plain");
   });
-  server.server().Get("/icons/a.jpg",
-                      [](const httplib::Request&, httplib::Response& res) { res.set_content("JPEGDATA", "image/jpeg"); });
+  server.server().Get("/icons/a.jpg", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("JPEGDATA", "image/jpeg");
+  });
   ASSERT_TRUE(server.Start());
   BaseDefine::DownloadHeaderImageURL() = server.Url("/icons/");
   BaseDefine::UploadHeaderImageURL() = server.Url("/upload");
