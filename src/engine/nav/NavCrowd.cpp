@@ -27,6 +27,7 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(const dtNavMesh* mesh, const std::str
     return nullptr;
   }
   crowd->members_.resize(kMaxAgents);
+  crowd->active_.reserve(kMaxAgents);
   return crowd;
 }
 
@@ -97,15 +98,17 @@ void NavCrowd::ApplyPriorities() {
   // agent whose neighbours are all less important than itself walks its line this step and leaves the
   // giving way to them. The neighbours are chosen as the crowd chooses them. One with nobody near walks
   // its path as it is: the velocity sampling of the avoidance would only cost it some speed.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  active_.clear();
+  for (int i = 0; i < kMaxAgents; ++i)
+    if (members_[static_cast<size_t>(i)].active) active_.push_back(i);
+  for (const int i : active_) {
     Member& m = members_[static_cast<size_t>(i)];
-    if (!m.active) continue;
     const dtCrowdAgent& a = *crowd_->getAgent(i);
     Neighbour near[DT_CROWDAGENT_MAX_NEIGHBOURS];
     int count = 0;
     const float range = a.params.collisionQueryRange;
-    for (int j = 0; j < kMaxAgents; ++j) {
-      if (j == i || !members_[static_cast<size_t>(j)].active) continue;
+    for (const int j : active_) {
+      if (j == i) continue;
       const dtCrowdAgent& b = *crowd_->getAgent(j);
       if (std::fabs(a.npos[1] - b.npos[1]) >= (a.params.height + b.params.height) / 2.0f) continue;
       const float distSqr = dtVdist2DSqr(a.npos, b.npos);
@@ -143,7 +146,7 @@ void NavCrowd::Step(float dt, dtNavMeshQuery* query) {
   crowd_->update(dt, nullptr);
   // The crowd also pushes overlapping agents apart, each by half; one that gives no way keeps its own
   // course and the other takes the whole push over the following steps.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  for (const int i : active_) {
     const Member& m = members_[static_cast<size_t>(i)];
     if (!m.active || m.givesWay) continue;
     dtCrowdAgent* a = crowd_->getEditableAgent(i);

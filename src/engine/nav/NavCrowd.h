@@ -64,6 +64,7 @@ class NavCrowd {
 
   dtCrowd* crowd_ = nullptr;
   std::vector<Member> members_;  // by slot
+  std::vector<int> active_;      // slots in use this step
 };
 
 }  // namespace engine

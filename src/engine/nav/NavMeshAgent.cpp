@@ -147,6 +147,7 @@ void NavMeshAgent::OnDisable() {
   // A destroyed agent's handle already reads as none; the step drops such entries.
   if (IsAlive()) std::erase(NavAgentStep::Instance().agents, Ref<NavMeshAgent>(this));
   wantsPath_ = false;
+  waitingForSlot_ = false;
   Leave();
 }
 
@@ -190,7 +191,10 @@ void NavMeshAgent::BeforeStep() {
     dtPolyRef ref = 0;
     Vector3 onMesh;
     nav::LiveData* d = nav::NearestLive(at, agentTypeID_, ref, onMesh);
-    if (d != nullptr && !d->crowd) d->crowd = NavCrowd::Create(d->data->Mesh(), d->data->name());
+    if (d != nullptr && !d->crowd && !d->crowdFailed) {
+      d->crowd = NavCrowd::Create(d->data->Mesh(), d->data->name());
+      d->crowdFailed = !d->crowd;
+    }
     if (d == nullptr || !d->crowd) {
       // No data of its type here: a path asked for is refused.
       if (wantsPath_) {
@@ -204,8 +208,13 @@ void NavMeshAgent::BeforeStep() {
     const int slot = d->crowd->Add(this, pos, NavAgentStep::Params(*this, *d), avoidancePriority_);
     if (slot < 0) {
       // Every slot is taken: the agent waits where it is, a path asked for still pending.
+      if (!waitingForSlot_)
+        Log::Warning("Navigation agent '" + name() + "' waits: all " + std::to_string(NavCrowd::kMaxAgents) +
+                     " places on '" + d->data->name() + "' are taken");
+      waitingForSlot_ = true;
       return;
     }
+    waitingForSlot_ = false;
     crowdData_ = d->id;
     slot_ = slot;
     settingsChanged_ = false;

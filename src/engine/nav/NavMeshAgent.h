@@ -83,6 +83,7 @@ class NavMeshAgent : public Behaviour {
   bool hasPath_ = false;
   bool arrived_ = false;
   bool settingsChanged_ = false;
+  bool waitingForSlot_ = false;
 
   int crowdData_ = 0;  // id of the live data whose crowd holds the agent; 0 for none
   int slot_ = -1;

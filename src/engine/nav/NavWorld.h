@@ -34,6 +34,7 @@ struct LiveData {
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
   // Made when the first agent joins; gone with the data, which takes its agents' paths with it.
   std::unique_ptr<NavCrowd> crowd;
+  bool crowdFailed = false;  // tried once and logged
 };
 
 struct World {

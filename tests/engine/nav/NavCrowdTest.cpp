@@ -215,6 +215,18 @@ TEST_F(NavCrowdTest, AgentsFollowTheirDataSetAndTheirObject) {
   EXPECT_NEAR(At(a).x, 102, 1e-3);
 }
 
+TEST_F(NavCrowdTest, AnAgentWalksAPartialPathAsFarAsItGoes) {
+  // Two parts of one data set with a gap between them.
+  NavMesh::AddNavMeshData(vtest::MakeNavData({{0, 0, 5, 2}, {6, 0, 10, 2}}), Vector3(), 0);
+  NavMeshAgent* a = Agent(Vector3(1, 0, 1));
+  a->SetDestination(Vector3(8, 0, 1));
+  for (int i = 0; i < 200 && (a->pathPending() || a->remainingDistance() > 0); ++i) Frames(1, kStep);
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+  EXPECT_NEAR(At(a).x, 5, 1e-3) << "to the edge of its own part";
+  EXPECT_EQ(a->remainingDistance(), 0);
+}
+
 TEST_F(NavCrowdTest, SettingsOutsideTheirRangeAreRefused) {
   NavMeshAgent* a = Agent(Vector3());
   const float nan = std::numeric_limits<float>::quiet_NaN();
