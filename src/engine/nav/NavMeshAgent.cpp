@@ -261,17 +261,15 @@ void NavMeshAgent::AfterStep(float dt) {
     }
   }
 
+  if (a.targetState == DT_CROWDAGENT_TARGET_FAILED || (awaitingPath_ && a.targetState == DT_CROWDAGENT_TARGET_NONE)) {
+    DropPath();
+    crowd.ResetTarget(slot_);
+    return;
+  }
   if (awaitingPath_) {
-    if (a.targetState == DT_CROWDAGENT_TARGET_VALID) {
-      awaitingPath_ = false;
-      hasPath_ = true;
-    } else if (a.targetState == DT_CROWDAGENT_TARGET_FAILED || a.targetState == DT_CROWDAGENT_TARGET_NONE) {
-      DropPath();
-      crowd.ResetTarget(slot_);
-      return;
-    } else {
-      return;  // still looking
-    }
+    if (a.targetState != DT_CROWDAGENT_TARGET_VALID) return;  // still looking
+    awaitingPath_ = false;
+    hasPath_ = true;
   }
   if (!hasPath_) return;
   std::vector<Vector3>& corners = path_.corners;

@@ -4,8 +4,9 @@
 // frame's scaled time (so not while the game is paused): each agent follows its path at up to `speed`,
 // steers round the others by its `radius`, and turns towards its heading at `angularSpeed` degrees a
 // second. Of two agents the one with the higher `avoidancePriority` number gives way: the other leaves it
-// out of its own avoidance and is not pushed by it. A path asked for is computed in the agent's next step
-// (pending until then). Moving the object by hand puts the agent down where it was moved to.
+// out of its own avoidance and is not pushed by it. The crowd looks for a path asked for from the agent's
+// next step on (pending until it has one; a short path arrives in that step). Moving the object by hand puts
+// the agent down where it was moved to.
 #include <cstdint>
 #include <limits>
 
@@ -37,7 +38,7 @@ class NavMeshAgent : public Behaviour {
   void SetAgentTypeID(int id);
 
   const Vector3& destination() const { return destination_; }
-  // Asks for a path to the point; it is computed in the agent's next step.
+  // Asks for a path to the point, looked for from the agent's next step on.
   bool SetDestination(const Vector3& target);
   // Forgets the path and any pending request, and stands still.
   void ResetPath();

@@ -93,7 +93,8 @@ std::string NavMeshData::Validate(const Polygons& p) {
       p.boundsMin.z > p.boundsMax.z)
     return "bounds are not finite or min exceeds max";
   for (float c : {p.boundsMin.x, p.boundsMin.y, p.boundsMin.z, p.boundsMax.x, p.boundsMax.y, p.boundsMax.z})
-    if (std::fabs(c) > kMaxCoordinate) return "bounds must lie within " + std::to_string(static_cast<int>(kMaxCoordinate));
+    if (std::fabs(c) > kMaxCoordinate)
+      return "bounds must lie within " + std::to_string(static_cast<int>(kMaxCoordinate));
   if (p.vertsPerPolygon < 3 || p.vertsPerPolygon > kMaxVertsPerPolygon) return "vertices per polygon must be 3 to 6";
   const size_t nvp = static_cast<size_t>(p.vertsPerPolygon);
   if (p.vertices.size() % 3 != 0) return "vertex list is not whole (x, y, z) triples";

@@ -161,9 +161,10 @@ TEST_F(NavCrowdTest, RemovingAnAgentMidWalkFreesItsSlot) {
   // Room for every slot on a 40 x 40 square, one agent per 2.5-unit cell.
   NavMesh::AddNavMeshData(vtest::MakeNavData({{0, 0, 40, 40}}), Vector3(), 0);
   std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < engine::NavCrowd::kMaxAgents; ++i)
-    agents.push_back(Agent(Vector3(1.25f + 2.5f * static_cast<float>(i % 16), 0, 1.25f + 2.5f * static_cast<float>(i / 16)),
-                           50, 0.3f));
+  for (int i = 0; i < engine::NavCrowd::kMaxAgents; ++i) {
+    const float x = 1.25f + 2.5f * static_cast<float>(i % 16), z = 1.25f + 2.5f * static_cast<float>(i / 16);
+    agents.push_back(Agent(Vector3(x, 0, z), 50, 0.3f));
+  }
   NavMeshAgent* walker = agents.back();
   walker->SetDestination(At(walker) + Vector3(0, 0, 15));
   NavMeshAgent* late = Agent(Vector3(20, 0, 38));
