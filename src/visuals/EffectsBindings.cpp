@@ -1,13 +1,16 @@
 #include "visuals/EffectsBindings.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
 #include "script_host/LuaBehaviourBase.h"
 #include "visuals/CameraRenderSensor.h"
@@ -37,6 +40,17 @@ std::shared_ptr<T> Shared(T* asset) {
 
 }  // namespace
 
+engine::Mesh* KeepScriptMesh(std::shared_ptr<engine::Mesh> mesh) {
+  static std::vector<std::shared_ptr<engine::Mesh>> kept;
+  std::erase_if(kept, [](const std::shared_ptr<engine::Mesh>& m) { return !m->IsAlive(); });
+  if (mesh == nullptr) return nullptr;
+  if (kept.size() >= kScriptMeshLimit)
+    throw std::length_error("too many meshes made for scripts (" + std::to_string(kScriptMeshLimit) +
+                            " live); destroy some first");
+  kept.push_back(mesh);
+  return mesh.get();
+}
+
 void RegisterEffectsBindings() { engine::LuaBindings::Add(engine::LuaBindingSet::Client, &BindEffectsClasses); }
 
 void BindEffectsClasses(engine::LuaRegistry& r) {
@@ -52,6 +66,12 @@ void BindEffectsClasses(engine::LuaRegistry& r) {
               [](engine::Material& m, std::string name, engine::Texture2D* t) { m.SetTexture(name, Shared(t)); })
       .Method("EnableKeyword", [](engine::Material& m, std::string k) { m.EnableKeyword(k); })
       .Method("DisableKeyword", [](engine::Material& m, std::string k) { m.DisableKeyword(k); });
+
+  r.BindClass<engine::Mesh, engine::Object>("Mesh")
+      .Property("vertexCount", &engine::Mesh::vertexCount)
+      .Property("vertices", [](const engine::Mesh& m) { return m.vertices(); })
+      .Property("normals", [](const engine::Mesh& m) { return m.normals(); })
+      .Property("triangles", [](const engine::Mesh& m) { return m.triangles(); });
 
   r.BindClass<ScreenDepthEffect, engine::Behaviour>("ScreenDepthEffect")
       .Property("mat", [](const ScreenDepthEffect& e) { return e.mat.get(); });
