@@ -1,97 +1,25 @@
 // The client's script interface as a game script meets it: scripts from a Lua bundle packed by bundletool,
 // run in the host with every binding set the client registers.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
-#include <cmath>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetBundle.h"
-#include "foundation/CoroutineBehaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/lua/LuaConv.h"
-#include "engine/lua/LuaRegistry.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/Shader.h"
-#include "engine/ui/UIComponents.h"
-#include "resources/ImageRes.h"
+#include "foundation/CoroutineBehaviour.h"
 #include "platform_bridges/Tracker.h"
-#include "script_host/ClientBindings.h"
-#include "script_host/Lua.h"
-#include "script_host/ScriptHostBindings.h"
-#include "resources/ResourcesBindings.h"
-#include "script_host/ScriptHostFixture.h"
-#include "tower_defence/TowerDefenceComponents.h"
-#include "visuals/EffectsBindings.h"
-#include "visuals/VisualsBindings.h"
+#include "resources/ImageRes.h"
+#include "script_host/ScriptApiFixture.h"
 
 namespace {
 
-const std::string kBundle = std::string(VANTOR_BINARY_DIR) + "/tests/script_api/luaapi";
-
-class ScriptApiTest : public vtest::ScriptHostTest {
- protected:
-  void SetUp() override {
-    ScriptHostTest::SetUp();
-    if (const char* tz = std::getenv("TZ")) oldTz_ = tz;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    engine::RegisterRenderComponents();
-    engine::RegisterUIComponents();
-    engine::RegisterPhysicsComponents();
-    RegisterVisualsComponents();
-    RegisterEffectsComponents();
-    RegisterTowerDefenceComponents();
-    RegisterClientBindings();
-
-    ASSERT_TRUE(std::filesystem::exists(kBundle)) << kBundle << " is built with the tests";
-    std::filesystem::copy_file(kBundle, Local("luaapi"));
-    auto bundle = engine::AssetBundle::LoadFromFile(Local("luaapi"));
-    ASSERT_NE(bundle, nullptr);
-    const std::vector<std::string> assets = bundle->GetAllAssetNames();
-    bundle->Unload(true);
-    fetcher_.Put("luaapi", assets);
-    UseFetcher(fetcher_);
-    StartHost();
-    Host_().LoadLuaBundle("luaapi");
-    Host_().Initiate();
-  }
-
-  void TearDown() override {
-    // The other suites of this program bind only the script host's and the resources' sets.
-    for (const ClientBindingSet& set : ClientBindingSets())
-      if (set.bind != &BindScriptHostClasses && set.bind != &BindResourcesClasses)
-        engine::LuaBindings::Remove(set.bind);
-    Lua::SetSpriteBoundsSource(nullptr);
-    engine::JavaBridge::ResetToDefaults();
-    ScriptHostTest::TearDown();
-    if (oldTz_) {
-      ::setenv("TZ", oldTz_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
-  template <class T>
-  void SetGlobal(const char* name, const T& value) {
-    lua_State* L = lua().L();
-    engine::LuaConv<T>::Push(L, lua(), value);
-    lua_setglobal(L, name);
-  }
-
-  std::optional<std::string> oldTz_;
-};
+using vtest::ScriptApiTest;
 
 // Every row of the script's table: what the call gave against what the helper promises.
 TEST_F(ScriptApiTest, EachCaseGivesWhatTheHelperPromises) {
