@@ -9,6 +9,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/lua/LuaState.h"
 #include "engine/lua/LuaWholeNumber.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
@@ -158,7 +159,8 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
         return TDTerrainUtils::Random(min.value, max.value);
       })
       .Function("Random", [](float min, float max) { return TDTerrainUtils::Random(min, max); })
-      .Function("CreateSquareMesh", [] { return KeepScriptMesh(TDTerrainUtils::CreateSquareMesh()); })
+      .Function("CreateSquareMesh",
+                [](engine::LuaState& state) { return KeepScriptMesh(state, TDTerrainUtils::CreateSquareMesh()); })
       .Function("SetRoadMaterial", &TDTerrainUtils::SetRoadMaterial)
       // The grid widget reaches the scripts as a component.
       .Function(

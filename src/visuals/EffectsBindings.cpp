@@ -1,5 +1,6 @@
 #include "visuals/EffectsBindings.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaState.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
@@ -40,8 +42,14 @@ std::shared_ptr<T> Shared(T* asset) {
 
 }  // namespace
 
-engine::Mesh* KeepScriptMesh(std::shared_ptr<engine::Mesh> mesh) {
+engine::Mesh* KeepScriptMesh(engine::LuaState& state, std::shared_ptr<engine::Mesh> mesh) {
   static std::vector<std::shared_ptr<engine::Mesh>> kept;
+  static uint64_t keptFor = 0;
+  // A new state (the client restarted) starts afresh: the old scripts' meshes go with them.
+  if (state.generation() != keptFor) {
+    kept.clear();
+    keptFor = state.generation();
+  }
   std::erase_if(kept, [](const std::shared_ptr<engine::Mesh>& m) { return !m->IsAlive(); });
   if (mesh == nullptr) return nullptr;
   if (kept.size() >= kScriptMeshLimit)

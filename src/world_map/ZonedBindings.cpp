@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/lua/LuaState.h"
 #include "engine/lua/LuaWholeNumber.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/UIGrid.h"
@@ -97,7 +98,8 @@ void BindTerrainUtils(engine::LuaRegistry& r) {
       .Function("Random",
                 [](engine::LuaWholeNumber min, engine::LuaWholeNumber max) { return T::Random(min.value, max.value); })
       .Function("Random", [](float min, float max) { return T::Random(min, max); })
-      .Function("CreateSquareMesh", [](float size) { return KeepScriptMesh(T::CreateSquareMesh(size)); })
+      .Function("CreateSquareMesh",
+                [](engine::LuaState& state, float size) { return KeepScriptMesh(state, T::CreateSquareMesh(size)); })
       // The toolkit's grid reaches the scripts as a component; any other component is none here.
       .Function("RemoveGridChildren",
                 [](engine::Component* grid) { T::RemoveGridChildren(dynamic_cast<engine::UIGrid*>(grid)); });

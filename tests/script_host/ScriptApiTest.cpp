@@ -15,6 +15,7 @@
 #include "foundation/CoroutineBehaviour.h"
 #include "platform_bridges/Tracker.h"
 #include "resources/ImageRes.h"
+#include "visuals/EffectsBindings.h"
 #include "script_host/ScriptApiFixture.h"
 
 namespace {
@@ -69,6 +70,29 @@ TEST_F(ScriptApiTest, RoutinesRunOnTheirOwnComponentOverFrames) {
   EXPECT_EQ(trace(), done);
   Frames(1);
   EXPECT_EQ(routines(), 0u);  // each component removed itself with its routine
+}
+
+TEST_F(ScriptApiTest, RoutinesThatCannotBeResumedFromOutsideDoNotRun) {
+  const engine::LuaTable script = Host_().Fetch("ScriptApi/Routines");
+  engine::GameObject* host = engine::GameObject::Create("RoutineHost");
+  engine::LuaError error;
+  script.GetFunction("Unresumable").Call({engine::LuaValue(host)}, &error);
+  ASSERT_FALSE(error.failed) << error.message;
+  Frames(3);
+  EXPECT_EQ(script.GetFunction("Trace").Call().AsString(), "i1 o1");
+  EXPECT_TRUE(host->GetComponents<Vantor::CoroutineBehaviour>().empty());
+}
+
+TEST_F(ScriptApiTest, MeshesMadeForScriptsLiveUntilDestroyedUpToALimit) {
+  const std::string make = "for i = 1, " + std::to_string(kScriptMeshLimit) +
+                           " do Meshes[i] = TDTerrainUtils.CreateSquareMesh() end";
+  Run("Meshes = {} " + make);
+  Frames(1);
+  EXPECT_EQ(Run("return Meshes[1].vertexCount").AsNumber(), 4);
+  EXPECT_NE(Fail("TerrainUtils.CreateSquareMesh(1)").find("too many meshes"), std::string::npos);
+  Run("for i = 1, #Meshes do Object.Destroy(Meshes[i]) end");
+  EXPECT_TRUE(Run("return IsNull(Meshes[1])").AsBool());
+  EXPECT_EQ(Run("return TerrainUtils.CreateSquareMesh(1).vertexCount").AsNumber(), 4);
 }
 
 TEST_F(ScriptApiTest, TrackerEventsReachTheJavaBridge) {
