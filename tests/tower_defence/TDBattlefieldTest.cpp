@@ -21,6 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "march/UpdateManager.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 #include "support/NavTestMesh.h"
 #include "tower_defence/TDCacheManager.h"
 #include "tower_defence/TDDecorateFullMap.h"
@@ -218,7 +219,7 @@ TEST_F(TDBattlefieldTest, RegistryReadsTheThreeBundlesAndTheSharedAssets) {
   EXPECT_EQ(TDResManager::AssetNameOf("b.prefab", ""), "b.prefab");
   engine::LogCapture log;
   EXPECT_EQ(resManager->GetDecoInfo("missing"), nullptr);
-  EXPECT_TRUE(log.Contains("missing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("missing"));
 }
 
 TEST_F(TDBattlefieldTest, LoadMapDataBuildsTheBattlefield) {
@@ -292,7 +293,7 @@ TEST_F(TDBattlefieldTest, LoadingTwiceLeavesOneSet) {
   Frames(1);
   EXPECT_TRUE(manager->decoList.empty());
   EXPECT_EQ(manager->decoRoot->childCount(), 0);
-  EXPECT_TRUE(log.Contains("nope"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("nope"));
 }
 
 TEST_F(TDBattlefieldTest, TowerHitTestTakesListOrderNotDistance) {
@@ -312,7 +313,7 @@ TEST_F(TDBattlefieldTest, SpawnFallsBackToTheFirstAreaAndWalksTheBossMesh) {
   engine::LogCapture log;
   TDMonsterMoveAgent* mover = TDMonsterSpawner::Spawn(3, 120, 0.5f, 2, 5);
   ASSERT_NE(mover, nullptr);
-  EXPECT_TRUE(log.Contains("5 born place not exist, change it to 0."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("5 born place not exist, change it to 0."));
   const Vector3 at = mover->transform()->position();
   EXPECT_TRUE(at.x >= 0.5f && at.x <= 1.5f && at.z >= 0.5f && at.z <= 1.5f) << at.x << "," << at.z;
   engine::NavMeshAgent* agent = mover->_agent.get();
