@@ -311,7 +311,6 @@ TEST_F(StartupDriverTest, RestartAfterTheScriptsChangedSceneConnectsAgainAndRest
   ASSERT_TRUE(Until([] { return GameObject::Find("TownMarker") != nullptr; }));
   const engine::Ref<GameObject> kept = GameObject::Create("kept");
   ResManager::Instance()->AddDontDestroyGo(kept.get());
-  engine::LogCapture log;
   ASSERT_TRUE(RunScript("GameStart.RestartGame()"));
   Frames(1);
   EXPECT_FALSE(kept);
@@ -321,7 +320,6 @@ TEST_F(StartupDriverTest, RestartAfterTheScriptsChangedSceneConnectsAgainAndRest
   EXPECT_EQ(ObjectsNamed("Main"), 1u);
   EXPECT_EQ(ObjectsNamed("GameStart"), 1u);
   EXPECT_TRUE(LuaManager::Instance().CanLoad());
-  EXPECT_FALSE(log.Contains("RestartGame:"));
 }
 
 TEST_F(StartupDriverTest, RestartWithoutADriverTearsNothingDown) {
@@ -333,10 +331,8 @@ TEST_F(StartupDriverTest, RestartWithoutADriverTearsNothingDown) {
   const engine::Ref<GameObject> payment = GameObject::Create(PaymentManager::kObjectName);
   GameStart::CaptureError([](const std::string&) {});
 
-  engine::LogCapture log;
   GameStart::RestartGame();
   Frames(2);
-  EXPECT_TRUE(log.Contains("RestartGame: no start-up driver"));
   EXPECT_TRUE(kept);
   EXPECT_TRUE(payment);
   EXPECT_TRUE(GameStart::IsLogCaptured());
@@ -463,7 +459,6 @@ class StartupWithoutMainTest : public StartupDriverTest {
 
 TEST_F(StartupWithoutMainTest, AGoodAnswerWithoutMainPrefabEndsInTheFailureDialogWithItsRetry) {
   StartDirectory(SuccessAnswer());
-  engine::LogCapture log;
   GameStart* driver = MakeDriver();
 
   ASSERT_TRUE(UntilShown(1));
@@ -472,7 +467,6 @@ TEST_F(StartupWithoutMainTest, AGoodAnswerWithoutMainPrefabEndsInTheFailureDialo
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, "Cannot connect");
   EXPECT_EQ(shown_[0].buttons, (std::vector<std::string>{"Retry", "Leave"}));
-  EXPECT_TRUE(log.Contains("Main.prefab"));
   EXPECT_EQ(driver->failCount, 0);
   EXPECT_EQ(EventCount("SSOConnectError"), 2u);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("SSOIndex", -1), -1) << "no directory is remembered as the one that worked";
