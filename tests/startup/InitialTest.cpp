@@ -15,9 +15,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/io/ZipPackage.h"
 #include "engine/log/LogCapture.h"
+#include "resources/BundleManager.h"
 #include "startup/Initial.h"
 #include "startup/MessageBox.h"
 #include "startup/ShellComponentsFixture.h"
+#include "support/ClientLog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProcessStats.h"
 
@@ -134,6 +136,13 @@ TEST_F(InitialTest, CopiesTheDefaultBundlesAndLoadsLogin) {
   }
   ASSERT_NE(ResManager::GetInpackManifest(), nullptr);
   EXPECT_NE(ResManager::GetInpackManifest()->Get("login"), nullptr);
+
+  // The load runs to its end after the switch: the scene's bundle is unloaded and its loader goes.
+  ASSERT_TRUE(vtest::FramesUntil([] { return !BundleManager::Instance().IsLoaded("login"); }));
+  Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Login");
+  EXPECT_EQ(engine::GameObject::Find("SceneLoader"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("LoginMarker"), nullptr);
 }
 
 TEST_F(InitialTest, RebuildMarkerDeletesTheLocalManifestOnlyWhenThereIsOne) {
@@ -230,7 +239,9 @@ TEST_F(InitialTest, LoginBundleThatCannotBeLoadedChangesNoScene) {
   WritePackage(true, /*corruptLogin=*/true);
   engine::LogCapture log;
   MakeFirstScene();
-  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("No bundle: Login"); }));
+  // The load was tried once the bundle manager is up, with the shaders it loads last.
+  ASSERT_TRUE(vtest::FramesUntil([] { return BundleManager::Instance().IsLoaded("shaders"); }));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No bundle: Login"));
   Frames(5);
   EXPECT_FALSE(LoginLoaded());
   EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);

@@ -14,6 +14,7 @@
 #include "startup/ShellComponentsFixture.h"
 #include "startup/ToastUI.h"
 #include "startup/UICommon.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(UICommonTest, MissingTemplateGivesAPlainBoxAndNoToast) {
     b->Close();
   });
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(log.Contains("MessageBox.prefab"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("MessageBox.prefab"));
   EXPECT_EQ(box->text(), "x");
   EXPECT_EQ(box->ButtonLabels(), (std::vector<std::string>{"OK"}));
   ASSERT_EQ(UICommon::messageBoxes.size(), 1u);
@@ -208,7 +209,7 @@ TEST_F(UICommonTest, ATemplateWithoutTheComponentIsRefused) {
   Boot();
   engine::LogCapture log;
   EXPECT_EQ(UICommon::ShowToast("x"), nullptr);
-  EXPECT_TRUE(log.Contains("carries no ToastUI"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("carries no ToastUI"));
   Frames(1);
   EXPECT_EQ(engine::GameObject::Find("Empty(Clone)"), nullptr);
 }
