@@ -45,8 +45,7 @@ bool ParseU32(std::string_view text, uint32_t& out) {
 // Walks the pieces between separators without collecting them, so a text of separators costs no memory.
 class Pieces {
  public:
-  Pieces(std::string_view text, char separator) : text_(text), separators_(&separator_, 1), separator_(separator) {}
-  // Any of the characters separates.
+  // Any of the characters of `separators` ends a piece.
   Pieces(std::string_view text, std::string_view separators) : text_(text), separators_(separators) {}
   bool Next(std::string_view& piece) {
     if (done_) return false;
@@ -64,7 +63,6 @@ class Pieces {
  private:
   std::string_view text_;
   std::string_view separators_;
-  char separator_ = 0;
   size_t start_ = 0;
   bool done_ = false;
 };
@@ -74,7 +72,7 @@ std::string_view BundleField(std::string_view piece) { return piece.substr(0, pi
 
 // The item piece's priority (its third field, read as a number already) is 0 to 9.
 bool IsRequiredPiece(std::string_view piece) {
-  Pieces fields(piece, ',');
+  Pieces fields(piece, ",");
   std::string_view field;
   for (int i = 0; i < 3; ++i) {
     if (!fields.Next(field)) return false;
@@ -105,7 +103,7 @@ MyManifest::Item::ReadResult MyManifest::Item::FromString(std::string_view text,
   // Only the first six fields mean anything; the rest are not even looked at.
   std::string_view fields[6];
   size_t count = 0;
-  Pieces pieces(text, ',');
+  Pieces pieces(text, ",");
   for (std::string_view field; count < 6 && pieces.Next(field);) fields[count++] = field;
   if (count < 5) return ReadResult::Ignored;
   uint32_t newPriority = 0;
@@ -190,7 +188,7 @@ uint32_t MyManifest::GetPatch(std::string_view oldHash) const {
 }
 
 std::optional<MyManifest::PatchMap> MyManifest::ParsePatches(std::string_view text, std::string* error) {
-  Pieces parts(Trim(text), '|');
+  Pieces parts(Trim(text), "|");
   PatchMap map;
   std::string_view hash, sizeText;
   while (parts.Next(hash) && parts.Next(sizeText)) {
@@ -223,7 +221,7 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
   auto manifest = std::make_unique<MyManifest>();
   // Pieces end at "=" and, in a text written with line breaks, at the end of a line; a carriage
   // return before either ends the piece too (CRLF texts read like LF ones).
-  Pieces pieces(text, std::string_view("=\n"));
+  Pieces pieces(text, "=\n");
   for (std::string_view piece; pieces.Next(piece);) {
     if (piece.ends_with('\r')) piece.remove_suffix(1);
     if (piece.substr(0, kPatchPrefix.size()) == kPatchPrefix) {

@@ -55,7 +55,7 @@ class FieldReader {
   const std::string& error() const { return error_; }
 
  private:
-  Json* Find(const char* key) const {
+  Json* Find(const char* key) {
     if (!ok()) return nullptr;
     auto it = root_.find(key);
     return it == root_.end() ? nullptr : &*it;
