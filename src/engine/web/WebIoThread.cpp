@@ -134,9 +134,15 @@ struct Active {
   }
 };
 
+std::atomic<uint64_t>& ReceivedCounter() {
+  static std::atomic<uint64_t> received{0};
+  return received;
+}
+
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   auto* a = static_cast<Active*>(user);
   const size_t n = size * count;
+  ReceivedCounter().fetch_add(n, std::memory_order_relaxed);
   if (a->file != nullptr) {
     if (std::fwrite(data, 1, n, a->file) != n) {
       a->writeError = "Cannot write file " + a->transfer->downloadPath + ": " + ErrnoText(errno);
@@ -524,5 +530,7 @@ void WebIoThread::Shutdown() {
   }
   loop.reset();
 }
+
+uint64_t WebIoThread::ReceivedBytes() { return ReceivedCounter().load(std::memory_order_relaxed); }
 
 }  // namespace engine
