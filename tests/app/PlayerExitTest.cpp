@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,20 @@ class PlayerExitTest : public ::testing::Test {
   json config_;
   std::unique_ptr<vtest::ChildProcess> server_;
 };
+
+TEST_F(PlayerExitTest, HelpListsTheExitCodes) {
+  std::FILE* pipe = ::popen(("'" + kClient + "' --help").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string help;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) help.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0);
+  for (const char* line : {"  0  the game's scripts quit on their own", "  1  a fatal error", "  2  a bad command line",
+                           "  3  --max-seconds ran out", "  4  the game quit from one of its dialogs"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+  }
+}
 
 TEST_F(PlayerExitTest, AnUnreadableResourceListEndsTheRunWithTheDialogsText) {
   config_["directory"]["answer"]["mf_d"] = "bm90IGFuIGx6bWEgZmlsZQ==";  // "not an lzma file"
