@@ -177,17 +177,25 @@ engine::Routine DownLoadTask::DownloadLoop(DownloadBehaviour* scheduler) {
 void DownLoadTask::ShowFailureBox(DownloadBehaviour* scheduler) {
   std::shared_ptr<DownLoadTask> self = shared_from_this();
   engine::Ref<DownloadBehaviour> schedulerRef(scheduler);
+  const uint64_t run = scheduler != nullptr ? scheduler->run() : 0;
   UICommon::ShowMessageBox(
       LocalizationManager::GetString("download_fail") + "\n" + BundleName(),
       LocalizationManager::GetString("leave_game"), [](MessageBox*) { UICommon::AskQuitGame(); },
       LocalizationManager::GetString("retry"),
       // The box keeps the task: after its last attempt nothing else does, and "retry" then queues it again.
-      [self, schedulerRef](MessageBox* box) {
+      [self, schedulerRef, run](MessageBox* box) {
         DownloadBehaviour* s = schedulerRef.get();
-        if (s != nullptr) s->SetEnabled(true);
+        // A box belongs to its run: one left open from before a restart neither switches the new run's
+        // scheduler on nor puts its old task into it.
+        if (s == nullptr || s->run() != run) {
+          Logger::Log("Retry of " + self->BundleName() + " ignored: its update run has ended");
+          if (box != nullptr) box->Close();
+          return;
+        }
+        s->SetEnabled(true);
         if (self->running_) {
           self->downloadTries_ = 0;
-        } else if (!self->done && !self->requeued_ && s != nullptr) {
+        } else if (!self->done && !self->requeued_) {
           self->requeued_ = true;
           s->Requeue(self);
         }

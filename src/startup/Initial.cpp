@@ -7,6 +7,7 @@
 
 #include "engine/assets/SavedFields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/io/Application.h"
 #include "engine/log/Log.h"
 #include "engine/web/WebRequest.h"
@@ -14,6 +15,7 @@
 #include "resources/BundleManager.h"
 #include "resources/FullManifest.h"
 #include "resources/ResManager.h"
+#include "startup/SimpleBehavior.h"
 
 using Vantor::AssetsRes::FullManifest;
 
@@ -57,11 +59,26 @@ engine::Routine Initial::LoadInpackManifest() {
   LoadLoginScene();
 }
 
+namespace {
+
+// The scene load goes on after the switch (the scene's bundle is unloaded, unused assets are released),
+// so it runs on an object of its own that survives the load, and that object goes when the load has ended.
+engine::Routine LoadThenLeave(engine::Behaviour* host, std::string scene) {
+  engine::RoutineHandle load = BundleManager::Instance().LoadScene(host, std::move(scene), {});
+  co_await load;
+  engine::Object::Destroy(host->gameObject());
+}
+
+}  // namespace
+
 void Initial::LoadLoginScene() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       if (BundleManager::Instance().LoadBundle(sceneName) != nullptr) {
-        BundleManager::Instance().LoadScene(this, sceneName, {});
+        engine::GameObject* loader = engine::GameObject::Create("SceneLoader");
+        engine::Object::DontDestroyOnLoad(loader);
+        auto* host = loader->AddComponent<SimpleBehavior>();
+        host->StartCoroutine(LoadThenLeave(host, sceneName));
       }
       return;
     } catch (const std::exception& e) {

@@ -321,6 +321,10 @@ class DownloadOpenningBundlesGateTest : public DownloadOpenningBundlesTest {
   void StartGatedCdn() {
     server_.server().Get(R"(/android/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string name = req.matches[1];
+      {
+        std::lock_guard<std::mutex> lock(requestedLock_);
+        requested_.push_back(name);
+      }
       if (name == "manifest2" || gateAll_) server_.gate().Pass();
       std::string bytes = updatetest::ReadFile(root_.File(name));
       if (bytes.empty()) {
@@ -336,8 +340,15 @@ class DownloadOpenningBundlesGateTest : public DownloadOpenningBundlesTest {
     server_.Stop();
     DownloadOpenningBundlesTest::TearDown();
   }
+  size_t Requested(const std::string& name) {
+    std::lock_guard<std::mutex> lock(requestedLock_);
+    return static_cast<size_t>(std::count(requested_.begin(), requested_.end(), name));
+  }
+
   vtest::LoopbackHttpServer server_;
   std::atomic<bool> gateAll_{false};
+  std::mutex requestedLock_;
+  std::vector<std::string> requested_;
 };
 
 TEST_F(DownloadOpenningBundlesGateTest, BundlesFinishedBeforeManifest2AreRegisteredOnceItIsAccepted) {
@@ -421,6 +432,36 @@ TEST_F(DownloadOpenningBundlesGateTest, ARestartWhileWorkersRunCountsOnlyTheNewR
   EXPECT_FALSE(resManager_->HasBundle("first"));
   EXPECT_EQ(downloading_.back().substr(0, 4), "2/2 ");
   EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::ManifestSuccess, Phase::ManifestSuccess, Phase::DownloadSuccess}));
+}
+
+TEST_F(DownloadOpenningBundlesGateTest, RetryOnAFailureBoxFromBeforeARestartQueuesNothingIntoTheNewRun) {
+  REQUIRE_XZ();
+  Publish({{"first", 0, "first bytes"}});
+  Serve("first", *updatetest::XzLzma("other bytes"));  // fails its digest: a box after each attempt
+  StartGatedCdn();
+  server_.gate().Open();
+  Boot();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0], "Download failed\nfirst");
+
+  Publish({{"second", 0, "second bytes"}});
+  resManager_->DownloadBundles();  // the restart of the game
+  Frames(2);                       // the player answers a little later
+  const size_t before = Requested("first");
+  const size_t open = UICommon::messageBoxes.size();
+  // "retry" on each box the first run left open: they close and change nothing.
+  for (size_t i = 0; i < open; ++i) ASSERT_TRUE(Press("Retry"));
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
+  Frames(30, 1.0f);
+  Frames(5);
+  EXPECT_EQ(Requested("first"), before);
+  EXPECT_EQ(finished_.size(), 1u);
+  EXPECT_TRUE(resManager_->HasBundle("second"));
+  EXPECT_FALSE(resManager_->HasBundle("first"));
+  EXPECT_EQ(scheduler_->totalCount, 0);
+  EXPECT_FALSE(scheduler_->enabled());
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
 }
 
 TEST_F(DownloadOpenningBundlesTest, RemoteManifestFailuresBecomeManifestFail) {

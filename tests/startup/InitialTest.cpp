@@ -110,6 +110,13 @@ TEST_F(InitialTest, CopiesTheDefaultBundlesAndLoadsLogin) {
   }
   ASSERT_NE(ResManager::GetInpackManifest(), nullptr);
   EXPECT_NE(ResManager::GetInpackManifest()->Get("login"), nullptr);
+
+  // The load runs to its end after the switch: the scene's bundle is unloaded and its loader goes.
+  ASSERT_TRUE(vtest::FramesUntil([] { return !BundleManager::Instance().IsLoaded("login"); }));
+  Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Login");
+  EXPECT_EQ(engine::GameObject::Find("SceneLoader"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("LoginMarker"), nullptr);
 }
 
 TEST_F(InitialTest, RebuildMarkerDeletesTheLocalManifestOnlyWhenThereIsOne) {
