@@ -139,6 +139,11 @@ struct Active {
   }
 };
 
+std::atomic<uint64_t>& ReceivedCounter() {
+  static std::atomic<uint64_t> received{0};
+  return received;
+}
+
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   auto* a = static_cast<Active*>(user);
   const size_t n = size * count;
@@ -148,6 +153,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     return 0;  // makes curl end the transfer
   }
   a->received += n;
+  ReceivedCounter().fetch_add(n, std::memory_order_relaxed);
   if (a->file != nullptr) {
     if (std::fwrite(data, 1, n, a->file) != n) {
       a->writeError = "Cannot write file " + a->transfer->downloadPath + ": " + ErrnoText(errno);
@@ -556,5 +562,7 @@ void WebIoThread::Shutdown() {
   }
   loop.reset();
 }
+
+uint64_t WebIoThread::ReceivedBytes() { return ReceivedCounter().load(std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -319,4 +319,6 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
 
 void WebRequest::Shutdown() { WebIoThread::Shutdown(); }
 
+uint64_t WebRequest::ReceivedBytes() { return WebIoThread::ReceivedBytes(); }
+
 }  // namespace engine

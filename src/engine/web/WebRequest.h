@@ -103,6 +103,9 @@ class WebRequest {
   const Headers& responseHeaders() const;
   std::string GetResponseHeader(std::string_view name) const;
 
+  // Bytes of answer bodies every HTTP(S) transfer of the process has received so far, for progress displays.
+  static uint64_t ReceivedBytes();
+
   // Aborts every running transfer without delivering completions and stops the I/O thread.
   // Runs at exit by itself; a later Send starts the thread again.
   static void Shutdown();
