@@ -2,6 +2,7 @@
 // The one I/O thread that runs every web transfer: libcurl's multi interface plus local reads.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace engine {
 
@@ -18,6 +19,9 @@ class WebIoThread {
   static void Shutdown();
   // Body bytes received over HTTP(S) by every transfer so far.
   static uint64_t ReceivedBytes();
+  // Whether a file name is one a download to a file writes before it is complete (a process killed
+  // mid-transfer leaves it behind).
+  static bool IsPartialDownloadName(std::string_view fileName);
 };
 
 }  // namespace engine
