@@ -76,13 +76,8 @@ struct SendThread {
   const std::shared_ptr<RealTimeClient> client;
   std::atomic<bool> sending{true};
   WakeEvent wake{true};  // signalled from the start: the queue is looked at at once
-  // Set by the state handler when a write of this thread broke the connection: that message did not arrive.
-  std::atomic<bool> writeFailed{false};
   std::thread thread;
 };
-
-// The send thread running on this thread, if any.
-thread_local SendThread* currentSendThread = nullptr;
 
 }  // namespace
 
@@ -124,9 +119,6 @@ struct NetworkProcessor::Link : std::enable_shared_from_this<NetworkProcessor::L
 
 void NetworkProcessor::Link::OnConnectionStateChanged(RealTimeClient* sender, ConnectState state) {
   if (sender == nullptr) return;
-  if (currentSendThread != nullptr && currentSendThread->client.get() == sender && EndsConnection(state)) {
-    currentSendThread->writeFailed.store(true);
-  }
   uint64_t generation = 0;
   {
     std::lock_guard lock(clientMutex);
@@ -276,7 +268,6 @@ void NetworkProcessor::Link::StopSending() {
 
 void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const std::shared_ptr<SendThread>& self) {
   pthread_setname_np(pthread_self(), "net-send");
-  currentSendThread = self.get();
   RealTimeClient& client = *self->client;
   try {
     while (self->sending.load()) {
@@ -293,14 +284,9 @@ void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const s
             link->sendQueue.pop_front();
             clearsWhenTaken = link->clears;
           }
-          // A message that cannot go out on this connection waits for the next one, first in line.
-          if (client.State() != ConnectState::connected) {
-            link->Requeue(std::move(message), clearsWhenTaken);
-            break;
-          }
-          self->writeFailed.store(false);
-          client.SendRTCMessage(message);
-          if (self->writeFailed.load()) {
+          // A message this connection did not take whole (it closed or broke before or during the write)
+          // waits for the next one, first in line; the peer never read it.
+          if (client.SendRTCMessage(message) == RealTimeClient::SendResult::notSent) {
             link->Requeue(std::move(message), clearsWhenTaken);
             break;
           }
@@ -315,7 +301,6 @@ void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const s
     Logger::LogWarning("NetworkProcessor.SendLoop: unknown error");
     link->OnConnectionStateChanged(&client, ConnectState::connectFail);
   }
-  currentSendThread = nullptr;
   link->sendLoops.fetch_sub(1);
 }
 

@@ -274,26 +274,28 @@ bool RealTimeClient::SetStateFor(const std::shared_ptr<TcpSocket>& socket, Conne
   return true;
 }
 
-void RealTimeClient::SendRTCMessage(const RTCMessage& message) {
-  if (!message.Content) return;
+RealTimeClient::SendResult RealTimeClient::SendRTCMessage(const RTCMessage& message) {
+  if (!message.Content) return SendResult::refused;
+  if (message.Content->size() > static_cast<size_t>(INT32_MAX)) {
+    Logger::LogError("RealTimeClient: message too long to send: " + std::to_string(message.Content->size()));
+    return SendResult::refused;
+  }
   std::shared_ptr<TcpSocket> socket;
   {
     std::lock_guard lock(mutex_);
     socket = socket_;
   }
-  if (!socket || State() != ConnectState::connected) return;
-  if (message.Content->size() > static_cast<size_t>(INT32_MAX)) {
-    Logger::LogError("RealTimeClient: message too long to send: " + std::to_string(message.Content->size()));
-    return;
-  }
+  if (!socket || State() != ConnectState::connected) return SendResult::notSent;
   const auto header = RTCUtility::ConvertIntToBytes(static_cast<int32_t>(message.Content->size()));
   int error = 0;
   // Header and body leave in one gather write: a frame is then one segment, not two.
-  if (socket->SendAll(header, *message.Content, error)) return;
+  if (socket->SendAll(header, *message.Content, error)) return SendResult::written;
   // A socket we shut down ourselves fails its writes; that is the close, not a broken connection.
-  if (socket->IsShut()) return;
-  Logger::LogError("RealTimeClient: send failed: " + Errno(error));
-  SetStateFor(socket, ConnectState::connectFail);
+  if (!socket->IsShut()) {
+    Logger::LogError("RealTimeClient: send failed: " + Errno(error));
+    SetStateFor(socket, ConnectState::connectFail);
+  }
+  return SendResult::notSent;
 }
 
 void RealTimeClient::Disconnect() {

@@ -383,8 +383,8 @@ TEST_F(NetworkProcessorTest, OneSendThreadAtATimeAcrossReconnects) {
   EXPECT_EQ(server.Connections(), 10u);
 }
 
-// Reconnects in the middle of a stream of sends: every frame the server reads is one whole message, none
-// twice; at most the message being written at each reconnect is lost with its connection.
+// Reconnects in the middle of a stream of sends: every frame the server reads is one whole message, and
+// every message arrives exactly once (one cut short by a reconnect goes out again on the next connection).
 TEST_F(NetworkProcessorTest, FramesNeverInterleaveWhileReconnecting) {
   GameServer server(json{{"echo", "none"}, {"record", true}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -421,12 +421,12 @@ TEST_F(NetworkProcessorTest, FramesNeverInterleaveWhileReconnecting) {
     EXPECT_TRUE(sent.count(body)) << "not a message that was sent: " << body.substr(0, 40);
     EXPECT_TRUE(seen.insert(body).second) << "twice: " << body.substr(0, 40);
   }
-  EXPECT_GE(seen.size() + reconnects, sent.size());
+  EXPECT_EQ(seen.size(), sent.size()) << "lost over " << reconnects << " reconnects";
   EXPECT_EQ(p->SendThreads(), 1u);
 }
 
 // The connection ends under a send thread that is working through a long queue: what it takes from the queue
-// after that waits for the next connection. Only the message being written as the socket closes can go.
+// after that, and the message it was writing as the socket closed, wait for the next connection.
 TEST_F(NetworkProcessorTest, MessagesTakenAfterTheConnectionEndedWaitForTheNextOne) {
   GameServer server(json{{"echo", "none"}, {"record", true}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -459,7 +459,33 @@ TEST_F(NetworkProcessorTest, MessagesTakenAfterTheConnectionEndedWaitForTheNextO
     EXPECT_TRUE(seen.insert(body).second) << "twice: " << body;
     ++delivered;
   }
-  EXPECT_GE(delivered + rounds, sent.size()) << "lost " << sent.size() - delivered;
+  EXPECT_EQ(delivered, sent.size()) << "lost " << sent.size() - delivered;
+}
+
+// The socket is shut under a write that the server holds back: the frame, half written on the old connection,
+// goes out whole on the next one, ahead of the messages queued behind it.
+TEST_F(NetworkProcessorTest, AFrameCutShortByAReconnectGoesOutWholeOnTheNextConnection) {
+  GameServer server(json{{"echo", "none"}, {"record", true}, {"readLimit", 64}, {"readLimitConnections", 1}});
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  const std::string big = "big" + std::string(8 * 1024 * 1024, 'B');
+  p->Send(Vantor::StringBytes(std::string_view("first")));
+  p->Send(Vantor::StringBytes(std::string_view(big)));
+  p->Send(Vantor::StringBytes(std::string_view("after")));
+  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck.
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.ReceivedStream().size() == 64; }));
+  EXPECT_EQ(server.FramesReceived(), 1u);
+
+  ASSERT_TRUE(p->ReConnect());
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {
+    const auto bodies = s.ReceivedBodies();
+    return !bodies.empty() && Text(bodies.back()) == "after";
+  }));
+  const Texts bodies = Bodies(server);
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[0], "first");
+  EXPECT_TRUE(bodies[1] == big) << "second frame: " << bodies[1].substr(0, 16) << " of " << bodies[1].size();
+  EXPECT_EQ(bodies[2], "after");
+  EXPECT_EQ(server.Connections(), 2u);
 }
 
 // The script's callbacks run with no lock of the processor held: another thread reporting a state or a

@@ -137,10 +137,11 @@ TEST(RealTimeClient, FramesTravelByteForByteInBothDirections) {
   EXPECT_FALSE(probe.Reports()[0].empty());
   EXPECT_EQ(probe.Reports()[0].find_first_not_of("0123456789"), std::string::npos) << probe.Reports()[0];
 
-  client->SendRTCMessage(Message("hello"));
-  client->SendRTCMessage(Message(""));  // echoed as a lone flag byte, which is dropped
-  client->SendRTCMessage(Message("end"));
-  client->SendRTCMessage(RTCMessage());  // no bytes: nothing is written
+  using Sent = RealTimeClient::SendResult;
+  EXPECT_EQ(client->SendRTCMessage(Message("hello")), Sent::written);
+  EXPECT_EQ(client->SendRTCMessage(Message("")), Sent::written);  // echoed as a lone flag byte, which is dropped
+  EXPECT_EQ(client->SendRTCMessage(Message("end")), Sent::written);
+  EXPECT_EQ(client->SendRTCMessage(RTCMessage()), Sent::refused);  // no bytes: nothing is written
   ASSERT_TRUE(probe.WaitMessages(6));
   ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.FramesReceived() == 3; }));
 
@@ -192,7 +193,7 @@ TEST(RealTimeClient, MessagesQueuedBeforeConnectGoOutInOrder) {
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0) << server.LastError();
   auto client = MakeClient(LoopbackAddress(port));
-  client->SendRTCMessage(Message("too early"));
+  EXPECT_EQ(client->SendRTCMessage(Message("too early")), RealTimeClient::SendResult::notSent);
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -260,7 +261,8 @@ TEST(RealTimeClient, RefusedConnectReportsFailAndFallsBackToDisconnected) {
     ASSERT_TRUE(probe.WaitState(CS::disconnected));
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::disconnected}));
     EXPECT_EQ(probe.Reports(), (std::vector<std::string>{"Fail"}));
-    client->SendRTCMessage(Message("nowhere"));  // no socket: no effect
+    // No socket: no effect, and the owner may keep the message for another connection.
+    EXPECT_EQ(client->SendRTCMessage(Message("nowhere")), RealTimeClient::SendResult::notSent);
   }
   client.reset();
   EXPECT_TRUE(gone->Wait());
@@ -399,7 +401,8 @@ TEST(RealTimeClient, CorruptGzipIsConnectUnknownAndReceivingGoesOn) {
     EXPECT_EQ(probe.Messages(), std::vector<std::string>{"after"});
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectUnknown}));
     EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-    client->SendRTCMessage(Message("not sent"));  // only a connected client sends
+    // Only a connected client sends.
+    EXPECT_EQ(client->SendRTCMessage(Message("not sent")), RealTimeClient::SendResult::notSent);
     client->Disconnect();
     EXPECT_EQ(server.FramesReceived(), 0u);
   }
