@@ -84,7 +84,11 @@ void RealTimeClient::ParseAddress(std::string_view address) {
 
 void RealTimeClient::Connect() {
   if (url_.empty()) {
+    // Nothing can connect; the owner hears it as a failed connection rather than waiting for a state.
     Logger::LogError("RealTimeClient.Connect: the host is empty (host)");
+    if (state_.exchange(ConnectState::connectFail, std::memory_order_acq_rel) != ConnectState::connectFail) {
+      Raise(ConnectState::connectFail);
+    }
     return;
   }
   std::shared_ptr<RealTimeClient> self = weak_from_this().lock();
@@ -130,20 +134,26 @@ void RealTimeClient::OnHostResolved(const engine::DnsResult& result) {
   }
   bool go = false;
   uint64_t epoch = 0;
+  ConnectState previous = ConnectState::connectFail;
   {
     std::lock_guard lock(mutex_);
     resolving_ = false;
+    go = pendingConnect_;
+    pendingConnect_ = false;
     if (length != 0) {
       resolved_ = address;
       resolvedLength_ = length;
-      go = pendingConnect_;
+    } else if (go) {
+      // The connect that waited for this lookup ends as a failed connection, so that its owner sees it. A
+      // Disconnect meanwhile has already reported its end.
+      previous = state_.exchange(ConnectState::connectFail, std::memory_order_acq_rel);
     }
-    pendingConnect_ = false;
     epoch = epoch_;
   }
   if (length == 0) {
     Logger::LogError("RealTimeClient: cannot resolve " + url_ + ": " +
                      (result.error.empty() ? std::string("no usable address") : result.error));
+    if (previous != ConnectState::connectFail) Raise(ConnectState::connectFail);
     return;
   }
   if (go) BeginConnect(epoch);

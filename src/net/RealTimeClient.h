@@ -61,8 +61,8 @@ class RealTimeClient : public std::enable_shared_from_this<RealTimeClient> {
   RealTimeClient(const RealTimeClient&) = delete;
   RealTimeClient& operator=(const RealTimeClient&) = delete;
 
-  // Starts connecting and returns at once; nothing happens while connecting or connected. An empty host is
-  // logged as an error and starts nothing.
+  // Starts connecting and returns at once; nothing happens while connecting or connected. An empty host, and a
+  // host name that does not resolve, end as connectFail (logged): no connect is started.
   void Connect();
   // Ends the connection: its receive thread stops, the socket is shut down (and closed once no thread uses it),
   // the state becomes disconnected. No state change of that connection is reported afterwards.

@@ -317,6 +317,29 @@ TEST_F(NetworkProcessorTest, SendOrReConnectWithoutAnAddressRaiseIntoTheScript) 
   EXPECT_EQ(p->QueuedSends(), 0u);
 }
 
+// An address with nothing to connect to reaches the script as a failed connection; the message waits, and
+// each later Send tries again.
+TEST_F(NetworkProcessorTest, AnAddressWithoutAHostOrThatDoesNotResolveIsConnectFail) {
+  // A label over 63 bytes fails in the resolver itself, without asking any name server.
+  const std::string unresolvable = std::string(70, 'a') + ".invalid:9000";
+  NetworkProcessor* p = MakeProcessor("");
+  for (const std::string& url : Texts{":", unresolvable}) {
+    SCOPED_TRACE(url);
+    Run("States = {}");
+    p->SetServerURL(url);
+    ASSERT_TRUE(p->Send(Vantor::StringBytes(std::string_view("x"))));
+    ASSERT_TRUE(Eventually([&] { return p->PendingStates() == 1 && p->CurrentClient() == nullptr; }));
+    DeliverStates();
+    EXPECT_EQ(States(), (Ints{3}));
+    EXPECT_EQ(p->QueuedSends(), 1u);
+    ASSERT_TRUE(p->Send(Vantor::StringBytes(std::string_view("y"))));
+    ASSERT_TRUE(Eventually([&] { return p->PendingStates() == 1 && p->CurrentClient() == nullptr; }));
+    DeliverStates();
+    EXPECT_EQ(States(), (Ints{3, 3}));
+    EXPECT_EQ(p->QueuedSends(), 2u);
+  }
+}
+
 TEST_F(NetworkProcessorTest, ASuccessfulConnectPostsItsTimeInTheNextFrame) {
   GameServer server;
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));

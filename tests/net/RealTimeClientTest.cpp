@@ -105,15 +105,22 @@ TEST(RealTimeClientBuffer, GrowsInWholeStepsAndDropsBackAfterALargeFrame) {
   EXPECT_EQ(RealTimeClient::GrownReceiveBufferSize(49152, 20000), 49152u);  // a buffer that fits is kept
 }
 
-TEST(RealTimeClient, EmptyHostIsAnErrorAndStartsNothing) {
-  engine::LogCapture log;
-  auto client = MakeClient("");
-  Probe probe(*client);
-  client->Connect();
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-  EXPECT_TRUE(log.Contains("host"));
-  EXPECT_TRUE(probe.States().empty());
-  EXPECT_EQ(client->State(), CS::disconnected);
+// Nothing to connect to: no connect starts, and the owner is told the connection failed instead of waiting.
+TEST(RealTimeClient, AnEmptyOrUnresolvableHostEndsAsConnectFail) {
+  // A label over 63 bytes fails in the resolver itself, without asking any name server.
+  const std::string unresolvable = std::string(70, 'a') + ".invalid:9000";
+  for (const std::string& address : std::vector<std::string>{"", ":", "::", unresolvable}) {
+    SCOPED_TRACE(address);
+    auto client = MakeClient(address);
+    Probe probe(*client);
+    client->Connect();
+    ASSERT_TRUE(probe.WaitState(CS::connectFail));
+    EXPECT_EQ(probe.States(), std::vector<CS>{CS::connectFail});
+    EXPECT_TRUE(probe.Reports().empty());  // no connect was timed
+    EXPECT_EQ(client->State(), CS::connectFail);
+    client->Disconnect();
+    EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connectFail, CS::disconnected}));
+  }
 }
 
 // Frames of both directions as they travel: the client's bytes unchanged behind a big-endian length, the
