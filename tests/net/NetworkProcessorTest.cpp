@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -220,6 +221,72 @@ TEST_F(NetworkProcessorTest, ClearWhileConnectedDropsUndeliveredMessagesAndAddsN
   DeliverStates();
   EXPECT_TRUE(Received().empty());
   EXPECT_EQ(States(), (Ints{1, 2}));  // reported before the Clear; the close itself adds none
+}
+
+// The script keeps only each flood frame's number (its first ten bytes), so Lua holds no copies.
+constexpr const char* kKeepFrameNumbers =
+    "Received = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v:sub(1, 10)) end})";
+
+std::string FrameNumber(size_t i) {
+  char text[11];
+  std::snprintf(text, sizeof text, "%010zu", i);
+  return text;
+}
+
+// A server that sends far more than the script takes: the queue stays within its bound, the server is held
+// back by TCP, and every frame reaches the script once, in order.
+TEST_F(NetworkProcessorTest, AFloodingServerIsHeldBackAndNothingIsLostOrReordered) {
+  constexpr size_t kFrames = 96;
+  constexpr size_t kSize = 1024 * 1024;
+  // The queue, the message in hand, the receive buffer and both sockets' buffers hold well under 96 MiB.
+  GameServer server(json{{"echo", "none"}, {"flood", {{"frames", kFrames}, {"size", kSize}}}});
+  Run(kKeepFrameNumbers);
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  p->Send(Vantor::StringBytes(std::string_view("go")));
+  // The script takes nothing yet: the queue fills, and the receive thread waits with the next message in hand.
+  ASSERT_TRUE(Eventually([&] { return p->ReceiveHeldBack(); }));
+  const size_t charge = kSize - 1 + NetworkProcessor::kQueuedMessageOverhead;
+  EXPECT_GT(p->QueuedReceiveBytes() + charge, NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_LE(p->QueuedReceiveBytes(), NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_LT(server.FloodFramesSent(), kFrames);
+
+  size_t most = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    most = std::max(most, p->QueuedReceiveBytes());
+    return Received().size() == kFrames;
+  }));
+  EXPECT_LE(most, NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_EQ(server.FloodFramesSent(), kFrames);
+  const Texts received = Received();
+  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(received[i], FrameNumber(i));
+  EXPECT_EQ(p->QueuedReceives(), 0u);
+  EXPECT_EQ(p->QueuedReceiveBytes(), 0u);
+}
+
+// Clear while the receive thread waits for room with a message in hand: nothing of that connection reaches the
+// script afterwards; the next connection's frames arrive from its first.
+TEST_F(NetworkProcessorTest, ClearWhileTheReceiveQueueIsFullDropsAllOfThatConnection) {
+  constexpr size_t kFrames = 80;
+  constexpr size_t kSize = 256 * 1024;
+  GameServer server(json{{"echo", "none"}, {"flood", {{"frames", kFrames}, {"size", kSize}}}});
+  Run(kKeepFrameNumbers);
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  p->Send(Vantor::StringBytes(std::string_view("go")));
+  ASSERT_TRUE(Eventually([&] { return p->ReceiveHeldBack(); }));
+  const std::shared_ptr<RealTimeClient> old = p->CurrentClient();
+
+  p->Clear();
+  EXPECT_EQ(p->QueuedReceives(), 0u);
+  p->Send(Vantor::StringBytes(std::string_view("again")));
+  // The old connection's receive thread lets go of its client once it has given up; its send thread was joined
+  // when the new one started.
+  ASSERT_TRUE(Eventually([&] { return old.use_count() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return Received().size() == kFrames; }));
+  Frames(2);
+  const Texts received = Received();
+  ASSERT_EQ(received.size(), kFrames);
+  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(received[i], FrameNumber(i));
+  EXPECT_EQ(server.Connections(), 2u);
 }
 
 TEST_F(NetworkProcessorTest, ClearDropsTheUnsentMessages) {
