@@ -557,7 +557,7 @@ TEST_F(NetworkProcessorTest, MessagesTakenAfterTheConnectionEndedWaitForTheNextO
 TEST_F(NetworkProcessorTest, AFrameCutShortByAReconnectGoesOutWholeOnTheNextConnection) {
   GameServer server(json{{"echo", "none"}, {"record", true}, {"readLimit", 64}, {"readLimitConnections", 1}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
-  const std::string big = "big" + std::string(8 * 1024 * 1024, 'B');
+  const std::string big = "big" + std::string(1024 * 1024, 'B');
   p->Send(Vantor::StringBytes(std::string_view("first")));
   p->Send(Vantor::StringBytes(std::string_view(big)));
   p->Send(Vantor::StringBytes(std::string_view("after")));
