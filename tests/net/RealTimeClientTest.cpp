@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
 #include "net/ConnectTimeout.h"
+#include "support/ClientLog.h"
 #include "support/EngineTest.h"
 
 using devserver::GameServer;
@@ -378,7 +379,7 @@ TEST(RealTimeClient, FramesBeyondTheLimitsEndTheConnection) {
     // The client ended the connection itself, before its owner disconnected.
     EXPECT_TRUE(ServerSees(server, [](const GameServer& s) { return s.OpenConnections() == 0; }));
     EXPECT_TRUE(probe.Messages().empty());
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     client->SendRTCMessage(Message("ignored"));
     client->Disconnect();
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectFail, CS::disconnected}));
@@ -407,7 +408,7 @@ TEST(RealTimeClient, CorruptGzipIsConnectUnknownAndReceivingGoesOn) {
     ASSERT_TRUE(probe.WaitMessages(1));
     EXPECT_EQ(probe.Messages(), std::vector<std::string>{"after"});
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectUnknown}));
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     // Only a connected client sends.
     EXPECT_EQ(client->SendRTCMessage(Message("not sent")), RealTimeClient::SendResult::notSent);
     client->Disconnect();
