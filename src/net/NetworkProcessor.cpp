@@ -160,7 +160,7 @@ void NetworkProcessor::Link::OnDataReceived(uint64_t generation, const RTCMessag
     receiveRoom.wait(lock, room);
     --receiveWaiting;
   }
-  // What a closed client still hands over belongs to a connection the owner has let go (Clear dropped it).
+  // What a closed client still hands over, or held while it waited, goes with the connection the owner let go.
   if (receiving != generation) return;
   receiveQueue.push_back(message);
   receiveBytes += charge;
