@@ -14,6 +14,7 @@
 #include "NetworkProcessorFixture.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
+#include "support/ProcessStats.h"
 
 using devserver::GameServer;
 using nlohmann::json;
@@ -242,9 +243,13 @@ TEST_F(NetworkProcessorTest, AFloodingServerIsHeldBackAndNothingIsLostOrReordere
   GameServer server(json{{"echo", "none"}, {"flood", {{"frames", kFrames}, {"size", kSize}}}});
   Run(kKeepFrameNumbers);
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  const vtest::PeakRssGrowth memory;
   p->Send(Vantor::StringBytes(std::string_view("go")));
   // The script takes nothing yet: the queue fills, and the receive thread waits with the next message in hand.
   ASSERT_TRUE(Eventually([&] { return p->ReceiveHeldBack(); }));
+  // What the process grew by while the server sent: the queue, the message in hand and the receive buffer, with a
+  // sanitizer's shadow memory (taken before anything is freed, so no quarantine counts): below the 96 MiB flood.
+  if (memory.ok()) EXPECT_LT(memory.bytes(), uint64_t{80} << 20);
   const size_t charge = kSize - 1 + NetworkProcessor::kQueuedMessageOverhead;
   EXPECT_GT(p->QueuedReceiveBytes() + charge, NetworkProcessor::kMaxQueuedReceiveBytes);
   EXPECT_LE(p->QueuedReceiveBytes(), NetworkProcessor::kMaxQueuedReceiveBytes);
