@@ -58,6 +58,12 @@ void ForgetLocalRecord(const std::string& bundle) {
 
 std::string Masked(const std::string& url) { return HttpServerApis::MaskedUrl(url); }
 
+// Counts an attempt however its routine ends.
+struct AttemptEnd {
+  int32_t& count;
+  ~AttemptEnd() { ++count; }
+};
+
 }  // namespace
 
 DownLoadTask::DownLoadTask(Completion completion, DownloadInfo i, bool isRequired)
@@ -199,6 +205,7 @@ engine::Routine DownLoadTask::CheckNetworkReachable() {
 }
 
 engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
+  const AttemptEnd end{attempts_};
   const std::string patchFile = ResManager::GetLocalPath(bundle + kRawSuffix);
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, patchFile, kPatchTimeoutSeconds);
   co_await transfer;
@@ -221,6 +228,7 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
 }
 
 engine::Routine DownLoadTask::Download(std::string url) {
+  const AttemptEnd end{attempts_};
   const std::string name = BundleName();
   const std::string raw = ResManager::GetLocalPath(name + kRawSuffix);
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, raw, kDownloadTimeoutSeconds);

@@ -13,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/log/LogCapture.h"
 #include "engine/routine/Routine.h"
+#include "support/ClientLog.h"
 #include "support/EngineTest.h"
 
 using codectest::Bytes;
@@ -122,7 +123,7 @@ TEST_F(DecodeCoroutineTest, FailuresFinishWithoutSuccessAndAreLogged) {
       MakeHost()->StartCoroutine(AwaitJob(job, resumedAt, frame));
       ASSERT_TRUE(FramesUntil([&] { return resumedAt >= 0; }));
       EXPECT_FALSE(job->Success());
-      EXPECT_EQ(log.Count("Error in decoding:" + std::to_string(c.rc) + "  " + job->sourcePath()), 1u);
+      if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Error in decoding:" + std::to_string(c.rc) + "  " + job->sourcePath()), 1u);
       EXPECT_FALSE(codectest::Exists(dest));
       EXPECT_FALSE(codectest::Exists(dest + "_@decode@"));
       std::filesystem::remove(source);

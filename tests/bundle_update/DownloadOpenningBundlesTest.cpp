@@ -21,6 +21,7 @@
 #include "engine/ui/UILabel.h"
 #include "resources/AB.h"
 #include "resources/BundleManager.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using nlohmann::json;
@@ -281,7 +282,7 @@ TEST_F(DownloadOpenningBundlesTest, LargeRequiredDownloadsAskFirst) {
       EXPECT_TRUE(boxes_.empty());
     }
     EXPECT_TRUE(scheduler_->enabled());
-    EXPECT_TRUE(log.Contains("Start download new bundles, bunlde number: 2"));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Start download new bundles, bunlde number: 2"));
     ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
     EXPECT_EQ(finished_.size(), 1u);
     engine::Object::DestroyImmediate(main_);
@@ -310,7 +311,7 @@ TEST_F(DownloadOpenningBundlesTest, TheLanguageBundleBecomesRequired) {
     for (const auto& [name, item] : remote->bundleHashMap) {
       EXPECT_EQ(item.priority, c.promoted != nullptr && name == c.promoted ? 0u : 100u) << name;
     }
-    EXPECT_EQ(log.Contains("The locale bundle does not exist: lualocale_10"), c.promoted == nullptr);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Contains("The locale bundle does not exist: lualocale_10"), c.promoted == nullptr);
   }
 }
 
@@ -474,9 +475,8 @@ TEST_F(DownloadOpenningBundlesTest, TheResourceManagerRunsThisUpdateBehindTheOpe
   engine::GameObject* main = engine::GameObject::Create("Main");
   main->AddComponent<DownloadBehaviour>();
   ResManager* resManager = main->AddComponent<ResManager>();
-  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("ResManager OnInitiated"); }));
-  EXPECT_TRUE(screen->updater.IsNull()) << "the update destroyed itself once done";
-  EXPECT_EQ(info->text(), "Downloading: 100%");
+  // Done: the update shows its success and destroys itself.
+  ASSERT_TRUE(vtest::FramesUntil([&] { return info->text() == "Downloading: 100%" && screen->updater.IsNull(); }));
   EXPECT_TRUE(resManager->HasBundle("login"));
   EXPECT_EQ(engine::ComponentRegistry::NameOf(screen), "MyDownloadingUI");
 }

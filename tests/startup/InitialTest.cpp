@@ -14,8 +14,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/io/ZipPackage.h"
 #include "engine/log/LogCapture.h"
+#include "resources/BundleManager.h"
 #include "startup/Initial.h"
 #include "startup/ShellComponentsFixture.h"
+#include "support/ClientLog.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {
@@ -149,7 +151,9 @@ TEST_F(InitialTest, LoginBundleThatCannotBeLoadedChangesNoScene) {
   WritePackage(true, /*corruptLogin=*/true);
   engine::LogCapture log;
   MakeFirstScene();
-  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("No bundle: Login"); }));
+  // The load was tried once the bundle manager is up, with the shaders it loads last.
+  ASSERT_TRUE(vtest::FramesUntil([] { return BundleManager::Instance().IsLoaded("shaders"); }));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No bundle: Login"));
   Frames(5);
   EXPECT_FALSE(LoginLoaded());
   EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);

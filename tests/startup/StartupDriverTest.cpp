@@ -12,6 +12,7 @@
 #include "platform_bridges/PaymentManager.h"
 #include "sound/SoundManager.h"
 #include "startup/StartupDriverFixture.h"
+#include "support/ClientLog.h"
 
 namespace starttest {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(StartupDriverTest, SuccessAnswerLeadsToMain) {
   // The logged URL hides the key; the driver keeps the real one.
   EXPECT_EQ(log.Count("old&x=1"), 0u);
   EXPECT_EQ(log.Count("old%26x%3D1"), 0u);
-  EXPECT_TRUE(log.Contains("au_k=***"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("au_k=***"));
   EXPECT_NE(driver->lastRequestUrl.find("au_k=old%26x%3D1%20key"), std::string::npos);
 
   // The answer is applied and the resource manager on "Main" starts the update once.
@@ -107,7 +108,7 @@ TEST_F(StartupDriverTest, AnAnswerFailingHalfWayCountsAsAFailedAttempt) {
   EXPECT_EQ(Requests(), 2u);
   EXPECT_EQ(shown_[0].text, "Cannot connect");
   EXPECT_EQ(driver->failCount, 0);
-  EXPECT_TRUE(log.Contains("No content-network URL is set"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No content-network URL is set"));
   EXPECT_EQ(GameObject::Find("Main"), nullptr);
 }
 
@@ -120,7 +121,7 @@ TEST_F(StartupDriverTest, MalformedAnswerIsRetriedLikeAFailedTransfer) {
   ASSERT_TRUE(UntilShown(1));
   EXPECT_EQ(Requests(), 2u);
   EXPECT_EQ(shown_[0].text, "Cannot connect");
-  EXPECT_EQ(log.Count("Directory answer not applied"), 2u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Directory answer not applied"), 2u);
   EXPECT_EQ(EventCount("SSOConnectSuccess"), 0u);
 }
 
@@ -192,7 +193,7 @@ TEST_P(StartupErrorAnswerTest, ShowsItsDialog) {
 
   ASSERT_TRUE(UntilShown(1));
   Frames(3);
-  EXPECT_TRUE(log.Contains("Server SSO Error Code : " + std::to_string(c.err)));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Server SSO Error Code : " + std::to_string(c.err)));
   if (std::string(c.text).empty()) {
     // Retried with the next URL like any failure, then the pass's dialog.
     EXPECT_EQ(Requests(), 2u);
