@@ -217,9 +217,7 @@ void GuideManager::DisableOtherColliders(const std::vector<engine::GameObject*>&
   for (engine::BoxCollider* box : engine::BoxCollider::AllLoaded()) {
     engine::GameObject* owner = box->gameObject();
     if (HasHideFlags(*box) || owner == nullptr || HasHideFlags(*owner)) continue;
-    const bool saved = std::any_of(savedColliders_.begin(), savedColliders_.end(),
-                                   [box](const auto& entry) { return entry.first.get() == box; });
-    if (!saved) savedColliders_.emplace_back(box, box->enabled());
+    savedColliders_.try_emplace(box->GetInstanceID(), box, box->enabled());
     box->SetEnabled(std::find(kept.begin(), kept.end(), owner) != kept.end());
   }
   if (InputManager* input = InputManager::Instance()) input->SetEnabled(false);
@@ -227,10 +225,10 @@ void GuideManager::DisableOtherColliders(const std::vector<engine::GameObject*>&
 
 void GuideManager::EnableColliders() {
   // What was off before the guide stays off; colliders made since keep their own state.
-  std::vector<std::pair<engine::Ref<engine::BoxCollider>, bool>> saved;
+  std::unordered_map<int, std::pair<engine::Ref<engine::BoxCollider>, bool>> saved;
   saved.swap(savedColliders_);
-  for (const auto& [box, enabled] : saved)
-    if (engine::BoxCollider* live = box.get()) live->SetEnabled(enabled);
+  for (const auto& [id, entry] : saved)
+    if (engine::BoxCollider* live = entry.first.get()) live->SetEnabled(entry.second);
   if (InputManager* input = InputManager::Instance()) input->SetEnabled(true);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -142,8 +143,8 @@ class GuideManager {
   int stepCursor_ = -1;
   std::vector<std::shared_ptr<GuideItem>> waitingItems_;
   bool collidersDisabled_ = false;
-  // Colliders switched by the guides, with the state each had before.
-  std::vector<std::pair<engine::Ref<engine::BoxCollider>, bool>> savedColliders_;
+  // Colliders switched by the guides, by instance id, with the state each had before.
+  std::unordered_map<int, std::pair<engine::Ref<engine::BoxCollider>, bool>> savedColliders_;
 };
 
 }  // namespace Guide
