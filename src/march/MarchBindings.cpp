@@ -15,6 +15,7 @@
 #include "march/MapPathUtil.h"
 #include "march/MarchSimulator/PathDrawer.h"
 #include "march/PathLine.h"
+#include "march/SoldierGrid.h"
 #include "march/SoldierPath.h"
 #include "march/UpdateManager.h"
 #include "script_host/LuaBehaviour.h"
@@ -27,6 +28,7 @@ void RegisterMarchComponents() {
   engine::ComponentRegistry::Register<MarchSimulator::UpdateManager>("MarchSimulator.UpdateManager");
   engine::ComponentRegistry::Register<SoldierPath>("SoldierPath");
   engine::ComponentRegistry::Register<engine::Seeker>("Seeker");
+  InstallTileGridSearch();
 }
 
 void RegisterMarchBindings() {

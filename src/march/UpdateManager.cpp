@@ -1,9 +1,12 @@
 #include "march/UpdateManager.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 
 namespace MarchSimulator {
@@ -45,7 +48,16 @@ size_t UpdateManager::UpdateEvent::size() const { return list_.load(std::memory_
 
 void UpdateManager::UpdateEvent::Invoke() const {
   const std::shared_ptr<const List> list = list_.load(std::memory_order_acquire);
-  for (const UpdateDelegate& callback : *list) callback();
+  for (const UpdateDelegate& callback : *list) {
+    // One failing callback is skipped; the others and the ticker's own bookkeeping go on.
+    try {
+      callback();
+    } catch (const std::exception& e) {
+      engine::Log::Exception(std::string("Route ticker callback failed: ") + e.what());
+    } catch (...) {
+      engine::Log::Exception("Route ticker callback failed");
+    }
+  }
 }
 
 UpdateManager* UpdateManager::Instance() {

@@ -17,9 +17,12 @@ void TDTerrain::Initiate(int width, int height) {
   MaxRight = static_cast<float>(width);
   MaxBottom = static_cast<float>(height);
   if (groundMesh) groundMesh->Initiate(this);
+  // The grid starts hidden and switched off: a fade or a switched-on grid of the previous map must not
+  // leave it thinking it shows while its object is off.
+  gridsActive = false;
   if (gridMesh) {
     gridMesh->Initiate(this);
-    gridMesh->gameObject()->SetActive(false);
+    gridMesh->Hide();
   }
   visibleSpans.assign(static_cast<size_t>(windowRows), {0, 0});
   backSpans.assign(static_cast<size_t>(windowRows), {0, 0});

@@ -35,7 +35,7 @@ class TDTerrain : public LuaBehaviour {
   Spans visibleSpans;
   Spans backSpans;
 
-  // Sizes the map, builds the ground and the grid (hidden) and clears the visible spans.
+  // Sizes the map, builds the ground and the grid (hidden and switched off) and clears the visible spans.
   void Initiate(int width, int height);
   void ActiveGrids();
   void DeactiveGrids();

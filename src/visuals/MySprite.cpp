@@ -65,6 +65,8 @@ void MySprite::SetGrids(int32_t gx, int32_t gy) {
   // The new array has to reach the strategy whatever the colour.
   colorDirty = true;
   if (renderStrategy) renderStrategy->ChangeGrid();
+  // The new arrays start at the origin: place them by the current image and size rule.
+  RebuildLocalVertices();
 }
 
 void MySprite::SetRes(std::string_view imageName) {
