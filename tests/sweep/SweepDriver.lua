@@ -1,0 +1,446 @@
+-- The sweep's driver: every member of one bound class, called with hostile argument tuples and with
+-- callbacks that re-enter their caller. The host sets `SweepClasses` (the registry, described) and the
+-- native helpers in `SweepProbe`, then calls Setup(class) and Run(i) for i = 1, 2, ... until Run answers
+-- false. Each call is one pcall: a Lua error is a pass; the host's referee watches for everything else.
+local P = SweepProbe
+local classes = SweepClasses
+local unpack, select, pcall, type, tostring = unpack, select, pcall, type, tostring
+local format, rep, concat = string.format, string.rep, table.concat
+
+local D = {}
+
+local BIG = rep("x", 2 ^ 20)
+local budget = 0      -- re-entries left in the present call or frame
+local depth = 0       -- nesting of re-entries
+local moduleCalls = 0
+local pools = {}      -- class name -> instances seen (live or not)
+local dead = {}       -- class name -> a destroyed instance
+local target          -- the description of the class under test
+local plan            -- the calls of the class under test, made on first need
+
+-- Results that callbacks and script modules give back, in turn.
+local results = {n = 12, nil, true, false, 0, -1, 0 / 0, math.huge, 2 ^ 31, 1e30, "", BIG, {}}
+local resultAt = 0
+local function NextResult()
+  resultAt = resultAt % results.n + 1
+  return results[resultAt]
+end
+
+local function Path(name)
+  local t = _G
+  for part in name:gmatch("[^.]+") do
+    if type(t) ~= "table" then return nil end
+    t = rawget(t, part)
+  end
+  return t
+end
+
+-- Ancestry of a class, itself first.
+local function Lineage(name)
+  local out = {}
+  while name ~= nil and classes[name] ~= nil do
+    out[#out + 1] = classes[name]
+    name = classes[name].base
+  end
+  return out
+end
+
+local function IsA(name, base)
+  for _, c in ipairs(Lineage(name)) do
+    if c.name == base then return true end
+  end
+  return false
+end
+
+local function Remember(value)
+  local name = P.ClassOf(value)
+  if name == nil then return end
+  local pool = pools[name] or {}
+  pools[name] = pool
+  for _, v in ipairs(pool) do
+    if v == value then return end
+  end
+  if #pool < 4 then pool[#pool + 1] = value end
+end
+
+local ValueTypes = {
+  Vector2 = function() return Vector2.New(1, 1) end,
+  Vector3 = function() return Vector3.New(1, 1, 1) end,
+  Vector4 = function() return Vector4.New(1, 1, 1, 1) end,
+  Quaternion = function() return Quaternion.New(0, 0, 0, 1) end,
+  Color = function() return Color.New(1, 1, 1, 1) end,
+  Rect = function() return Rect.New(0, 0, 1, 1) end,
+}
+
+-- A live instance of the class (or of a class derived from it), made when none is known.
+local Typical
+local function Live(name, making)
+  if ValueTypes[name] then return ValueTypes[name]() end
+  for cname, pool in pairs(pools) do
+    if cname == name or IsA(cname, name) then
+      for _, v in ipairs(pool) do
+        if P.IsLive(v) then return v end
+      end
+    end
+  end
+  if making then return nil end
+  -- Making a component runs its creation event, which may raise.
+  local okMade, made = pcall(P.Make, name)
+  if okMade and made ~= nil then
+    Remember(made)
+    return made
+  end
+  local cls = Path(name)
+  local c = classes[name]
+  if type(cls) == "table" and c ~= nil and c.ctor ~= nil then
+    local args = {}
+    for i, p in ipairs(c.ctor) do args[i] = Typical(p, nil, true) end
+    local ok, v = pcall(cls.New, unpack(args, 1, #c.ctor))
+    if ok and v ~= nil then
+      Remember(v)
+      return v
+    end
+  end
+  if type(cls) == "table" then
+    local ok, v = pcall(function() return cls.Instance end)
+    if ok and v ~= nil and P.ClassOf(v) ~= nil then
+      Remember(v)
+      return v
+    end
+  end
+  return nil
+end
+
+local function Dead(name)
+  if dead[name] == nil then
+    local ok, v = pcall(P.MakeDestroyed, name)
+    dead[name] = ok and v or false
+  end
+  return dead[name] or nil
+end
+
+local function Describe(v)
+  local t = type(v)
+  if t == "nil" then return "nil" end
+  if t == "number" then
+    if v ~= v then return "nan" end
+    if v == math.huge then return "inf" end
+    if v == -math.huge then return "-inf" end
+    return format("%.17g", v)
+  end
+  if t == "string" then
+    if #v > 40 then return format('<string of %d bytes>', #v) end
+    return format("%q", v)
+  end
+  if t == "function" then return "<callback>" end
+  if t == "table" then
+    local mt = getmetatable(v)
+    if mt ~= nil and mt.__tostring ~= nil then return tostring(v) end
+    local ok, s = pcall(tostring, v)
+    if P.ClassOf(v) then return s end
+    return format("<table of %d>", #v)
+  end
+  local ok, s = pcall(tostring, v)
+  if P.IsLive(v) then return ok and s or t end
+  return "<destroyed " .. (P.ClassOf(v) or t) .. ">"
+end
+
+-- Every member of the object's class, called with typical arguments: moves, re-initiates, clears it.
+local ReenterObject
+
+-- A callback that re-enters the call that received it, then works its receiver over.
+local function Callback(call)
+  local uses = 0
+  return function(...)
+    uses = uses + 1
+    if uses <= 2 and budget > 0 and depth < 2 then
+      budget = budget - 1
+      depth = depth + 1
+      pcall(call.fn, unpack(call.args, 1, call.n))
+      if call.self ~= nil then ReenterObject(call.self, uses == 2) end
+      depth = depth - 1
+    end
+    return NextResult()
+  end
+end
+
+-- A plain value of the parameter's type; `call` receives the callbacks made.
+function Typical(ptype, call, making)
+  if ptype == "integer" or ptype == "number" or ptype == "any" then return 1 end
+  if ptype == "boolean" then return true end
+  if ptype == "string" then return "a" end
+  if ptype == "bytes" then return "ab" end
+  if ptype == "table" then return {} end
+  if ptype == "function" then
+    if call ~= nil then return Callback(call) end
+    return function() return NextResult() end
+  end
+  local item = ptype:match("^(.*)%[%]$")
+  if item ~= nil then return {Typical(item, call, making)} end
+  if ValueTypes[ptype] then return ValueTypes[ptype]() end
+  local c = classes[ptype]
+  if c ~= nil and c.kind == "enum" then return c.first end
+  if c ~= nil and (c.kind == "engine" or c.kind == "user") then return Live(ptype, making) end
+  return nil
+end
+
+-- Hostile values for a parameter of the type, as {label, value} (labels name absent values).
+local function Hostiles(ptype, call)
+  local wrong = ptype == "GameObject" and Vector3.New(0, 0, 0) or Live("GameObject")
+  return {
+    {"nil", nil}, {"0", 0}, {"-1", -1}, {"nan", 0 / 0}, {"inf", math.huge}, {"-inf", -math.huge},
+    {"1e30", 1e30}, {"-1e30", -1e30}, {"2^31", 2 ^ 31}, {"-2^31", -2 ^ 31}, {"2^31-1", 2 ^ 31 - 1},
+    {"2^53", 2 ^ 53}, {'""', ""}, {"1 MB string", BIG}, {"true", true}, {"{}", {}},
+    {"callback", Callback(call)}, {"wrong object", wrong}, {"destroyed", Dead(ptype) or Dead("GameObject")},
+  }
+end
+local kHostiles = 19
+
+-- The limit value of a parameter at one end: a number, or a list or string of that length.
+local function AtLimit(ptype, limit, high)
+  if limit.length then
+    local n = high and limit.max or 0
+    if ptype == "string" or ptype == "bytes" then return rep("x", n) end
+    local item = ptype:match("^(.*)%[%]$") or "integer"
+    local t = {}
+    for i = 1, n do t[i] = Typical(item) end
+    return t
+  end
+  return high and limit.max or limit.min
+end
+
+-- The argument tuples of one overload: typical, none, each position hostile, every position the same
+-- hostile value, every limited parameter at its limits, and each position left out.
+local function Tuples(params, limits)
+  local out = {{kind = "typical"}, {kind = "none"}}
+  for pos = 1, #params do
+    for h = 1, kHostiles do out[#out + 1] = {kind = "one", pos = pos, h = h} end
+    out[#out + 1] = {kind = "short", n = pos - 1}
+  end
+  if #params > 1 then
+    for h = 1, kHostiles do out[#out + 1] = {kind = "all", h = h} end
+  end
+  if #limits > 0 then
+    out[#out + 1] = {kind = "limit", high = true}
+    out[#out + 1] = {kind = "limit", high = false}
+  end
+  return out
+end
+
+local function Args(params, limits, tuple, call)
+  local args, n = {}, #params
+  for i, p in ipairs(params) do args[i] = Typical(p, call) end
+  if tuple.kind == "none" then
+    n = 0
+  elseif tuple.kind == "short" then
+    n = tuple.n
+  elseif tuple.kind == "one" then
+    args[tuple.pos] = Hostiles(params[tuple.pos], call)[tuple.h][2]
+  elseif tuple.kind == "all" then
+    for i, p in ipairs(params) do args[i] = Hostiles(p, call)[tuple.h][2] end
+  elseif tuple.kind == "limit" then
+    for _, limit in ipairs(limits) do args[limit.param] = AtLimit(params[limit.param], limit, tuple.high) end
+  end
+  return args, n
+end
+
+local function Label(args, n)
+  local parts = {}
+  for i = 1, n do parts[i] = Describe(args[i]) end
+  return concat(parts, ", ")
+end
+
+local function Get(o, k) return o[k] end
+local function Set(o, k, v) o[k] = v end
+
+-- What to call a member on: the class table for statics, instances for the rest.
+local function Receivers(c)
+  local live = Live(c.name)
+  return {
+    {"live", live},
+    {"destroyed", Dead(c.name)},
+    {"nil", nil},
+    {"wrong", c.name == "GameObject" and Vector3.New(0, 0, 0) or Live("GameObject")},
+  }
+end
+
+-- One entry of the plan: a function that makes and runs the call, answering its label.
+local function PlanMember(owner, m, out)
+  local cname = target.name
+  local cls = Path(owner.name)
+  -- Instances reach members through their own class's tables, where overrides replace inherited members.
+  local parts = P.Parts(cname) or {}
+  local instance = target.kind == "engine" or target.kind == "user" or target.kind == "value"
+  local function Run(label, fn, args, n, call)
+    call.fn, call.args, call.n = fn, args, n
+    P.Begin(label)
+    local r = {pcall(fn, unpack(args, 1, n))}
+    P.End()
+    for i = 2, 4 do Remember(r[i]) end
+  end
+  if m.kind == "method" and instance then
+    for _, o in ipairs(m.overloads) do
+      for ti, tuple in ipairs(Tuples(o.params, o.limits)) do
+        for ri = 1, (ti == 1 and 4 or 1) do
+          out[#out + 1] = function()
+            local recv = Receivers(target)[ri]
+            local call = {self = recv[2]}
+            local fn = parts.methods and parts.methods[m.name]
+            if fn == nil then return end
+            local a, n = Args(o.params, o.limits, tuple, call)
+            local label = format("%s:%s(%s) on %s %s", cname, m.name, Label(a, n), recv[1], cname)
+            local b = {recv[2]}
+            for k = 1, n do b[k + 1] = a[k] end
+            Run(label, fn, b, n + 1, call)
+          end
+        end
+      end
+    end
+  elseif (m.kind == "function" or m.kind == "constructor") and cls ~= nil then
+    local fname = m.kind == "constructor" and "New" or m.name
+    for _, o in ipairs(m.overloads) do
+      for _, tuple in ipairs(Tuples(o.params, o.limits)) do
+        out[#out + 1] = function()
+          local fn = rawget(cls, fname) or (owner.name == "_G" and rawget(_G, fname))
+          if type(fn) ~= "function" then return end
+          local call = {}
+          local a, n = Args(o.params, o.limits, tuple, call)
+          Run(format("%s.%s(%s)", owner.name, fname, Label(a, n)), fn, a, n, call)
+        end
+      end
+    end
+  elseif m.kind == "property" and instance then
+    for ri = 1, 4 do
+      out[#out + 1] = function()
+        local recv = Receivers(target)[ri]
+        local getter = parts.getters and parts.getters[m.name]
+        if getter == nil then return end
+        Run(format("%s.%s read on %s %s", cname, m.name, recv[1], cname), getter, {recv[2]}, 1, {})
+      end
+    end
+    if m.setter ~= nil then
+      for _, tuple in ipairs(Tuples(m.setter.params, m.setter.limits)) do
+        if tuple.kind ~= "none" and tuple.kind ~= "short" then
+          out[#out + 1] = function()
+            local recv = Receivers(target)[1]
+            if recv[2] == nil then return end
+            local call = {self = recv[2]}
+            local a = Args(m.setter.params, m.setter.limits, tuple, call)
+            Run(format("%s.%s = %s on live %s", cname, m.name, Describe(a[1]), cname), Set, {recv[2], m.name, a[1]},
+                3, call)
+          end
+        end
+      end
+    end
+  elseif m.kind == "staticproperty" and cls ~= nil then
+    out[#out + 1] = function() Run(format("%s.%s read", owner.name, m.name), Get, {cls, m.name}, 2, {}) end
+    if m.setter ~= nil then
+      for _, tuple in ipairs(Tuples(m.setter.params, m.setter.limits)) do
+        if tuple.kind ~= "none" and tuple.kind ~= "short" then
+          out[#out + 1] = function()
+            local call = {}
+            local a = Args(m.setter.params, m.setter.limits, tuple, call)
+            Run(format("%s.%s = %s", owner.name, m.name, Describe(a[1])), Set, {cls, m.name, a[1]}, 3, call)
+          end
+        end
+      end
+    end
+  elseif m.kind == "field" and cls ~= nil then
+    out[#out + 1] = function() Run(format("%s.%s read", owner.name, m.name), Get, {cls, m.name}, 2, {}) end
+  elseif m.kind == "lua" and m.place ~= "operator" then
+    -- Written in Lua over bound natives; a few shapes of arguments reach those natives through it.
+    for h = 0, kHostiles do
+      out[#out + 1] = function()
+        local call = {}
+        local v = h > 0 and Hostiles("any", call)[h][2] or nil
+        if m.place == "function" and cls ~= nil then
+          local fn = rawget(cls, m.name)
+          if type(fn) == "function" then Run(format("%s.%s(%s)", owner.name, m.name, Describe(v)), fn, {v, v}, h > 0 and 2 or 0, call) end
+        elseif instance then
+          local recv = Receivers(target)[1][2]
+          if recv == nil then return end
+          call.self = recv
+          if m.place == "getter" then
+            Run(format("%s.%s read", cname, m.name), Get, {recv, m.name}, 2, call)
+          else
+            local fn = parts.methods and parts.methods[m.name]
+            if fn ~= nil then Run(format("%s:%s(%s)", cname, m.name, Describe(v)), fn, {recv, v, v}, h > 0 and 3 or 1, call) end
+          end
+        end
+      end
+    end
+  end
+end
+
+local function Plan()
+  local out = {}
+  local owners = target.name == "_G" and {target} or Lineage(target.name)
+  -- Statics are the class's own; instance members come from the whole lineage.
+  for _, owner in ipairs(owners) do
+    for _, m in ipairs(owner.members) do
+      local own = owner == target
+      if own or m.kind == "method" or m.kind == "property" or (m.kind == "lua" and m.place ~= "function") then
+        PlanMember(owner, m, out)
+      end
+    end
+  end
+  return out
+end
+
+function ReenterObject(obj, destroy)
+  local name = P.ClassOf(obj)
+  if name == nil then return end
+  local parts = P.Parts(name) or {}
+  for _, c in ipairs(Lineage(name)) do
+    for _, m in ipairs(c.members) do
+      if m.kind == "method" and parts.methods and parts.methods[m.name] then
+        local o = m.overloads[1]
+        local args = {obj}
+        for i, p in ipairs(o.params) do args[i + 1] = Typical(p, nil) end
+        pcall(parts.methods[m.name], unpack(args, 1, #o.params + 1))
+      end
+    end
+  end
+  if destroy then P.Destroy(obj) end
+end
+
+-- Script modules of the components made here: every method they are asked for re-enters the component.
+function D.ModuleCall(module, name, ...)
+  moduleCalls = moduleCalls + 1
+  if budget > 0 and depth < 2 then
+    budget = budget - 1
+    depth = depth + 1
+    local comp = rawget(module, "behaviour")
+    if comp ~= nil then ReenterObject(comp, moduleCalls % 5 == 0) end
+    depth = depth - 1
+  end
+  return NextResult()
+end
+
+function D.Setup(name)
+  target = classes[name]
+  plan = nil
+  return target ~= nil
+end
+
+-- Runs the i-th call of the plan; false past the last.
+function D.Run(i)
+  if plan == nil then plan = Plan() end
+  local step = plan[i]
+  if step == nil then return false end
+  budget, depth = 3, 0
+  step()
+  return true
+end
+
+-- Before each frame: callbacks and modules the frame calls may re-enter a little.
+function D.Frame()
+  budget, depth = 2, 0
+end
+
+function D.Count()
+  if plan == nil then plan = Plan() end
+  return #plan
+end
+
+SweepDriver = D
