@@ -31,6 +31,8 @@
 #include "engine/lua/LuaRegistry.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -39,6 +41,16 @@
 #include "script_host/LuaBehaviourBase.h"
 #include "script_host/ScriptHostFixture.h"
 #include "sweep/SweepGuard.h"
+#include "tower_defence/TDGridMesh.h"
+#include "tower_defence/TDGroundMesh.h"
+#include "tower_defence/TDTerrain.h"
+#include "world_map/GridMesh.h"
+#include "world_map/MyGridMesh.h"
+#include "world_map/MyTerrian.h"
+#include "world_map/MyTerrianMesh.h"
+#include "world_map/TerrainWater.h"
+#include "world_map/Terrian.h"
+#include "world_map/TerrianMesh.h"
 
 namespace {
 
@@ -88,6 +100,33 @@ std::string ComponentFor(const LuaClass& c) {
   return {};
 }
 
+// A child object with a mesh filter, a renderer and the component, as the map's scenes have them.
+template <class T>
+T* AddChild(engine::GameObject* parent, const char* name) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  go->AddComponent<engine::MeshFilter>();
+  go->AddComponent<engine::MeshRenderer>();
+  return go->AddComponent<T>();
+}
+
+// Roots get the child meshes their scenes give them, so their builds (and the script calls in them) run.
+void Assemble(engine::Component* made) {
+  engine::GameObject* go = made->gameObject();
+  if (auto* t = dynamic_cast<Terrian*>(made)) {
+    t->groundMesh = AddChild<TerrianMesh>(go, "Ground");
+    t->gridMesh = AddChild<GridMesh>(go, "Grid");
+    t->water = AddChild<TerrainWater>(go, "Water");
+  } else if (auto* z = dynamic_cast<MyTerrian*>(made)) {
+    z->groundMesh = AddChild<MyTerrianMesh>(go, "Ground");
+    z->gridMesh = AddChild<MyGridMesh>(go, "Grid");
+  } else if (auto* d = dynamic_cast<TDTerrain*>(made)) {
+    d->groundMesh = AddChild<TDGroundMesh>(go, "Ground");
+    d->gridMesh = AddChild<TDGridMesh>(go, "Grid");
+    d->myCamera = engine::Camera::main();
+  }
+}
+
 engine::Object* MakeEngineObject(const LuaClass& c) {
   if (c.name == "GameObject") return engine::GameObject::Create("sweep GameObject");
   if (c.name == "Transform") return engine::GameObject::Create("sweep Transform")->transform();
@@ -111,6 +150,7 @@ engine::Object* MakeEngineObject(const LuaClass& c) {
   go->SetActive(false);
   engine::Component* made = go->AddComponent(engine::ComponentRegistry::Create(component));
   if (auto* scripted = dynamic_cast<LuaBehaviourBase*>(made)) scripted->lua = kHostileModule;
+  Assemble(made);
   go->SetActive(true);
   return made;
 }
@@ -340,15 +380,15 @@ class LuaSweep : public vtest::ScriptHostTest, public testing::WithParamInterfac
     sweep::End();
   }
 
-  // A main camera looking down on the origin, as the map's scenes have.
+  // A main camera looking down on (40, 40), where the driver's maps are, as the map's scenes have one.
   static void MakeCamera() {
     engine::GameObject* go = engine::GameObject::Create("Main Camera");
     go->SetTag("MainCamera");
-    go->transform()->SetPosition({0, 50, 0});
+    go->transform()->SetPosition({40, 50, 40});
     go->transform()->SetRotation(engine::Quaternion::Euler(90, 0, 0));
     engine::Camera* cam = go->AddComponent<engine::Camera>();
     cam->SetOrthographic(true);
-    cam->SetOrthographicSize(10);
+    cam->SetOrthographicSize(20);
   }
 
   void StartDriver() {
@@ -401,7 +441,8 @@ TEST_P(LuaSweep, HostileCallsEndInLuaErrors) {
     sweep::End();
     if (HasFatalFailure()) return;
   }
-  std::printf("%s: %d calls, %d restarts%s; slowest:\n%s", name.c_str(), calls, restarts,
+  const std::string stats = lua().GetFunction("SweepDriver.Stats").Call({}).AsString();
+  std::printf("%s: %d calls, %s, %d restarts%s; slowest:\n%s", name.c_str(), calls, stats.c_str(), restarts,
               sweep::CountsAllocations() ? "" : " (allocations not counted in this build)",
               sweep::Slowest(3).c_str());
 }

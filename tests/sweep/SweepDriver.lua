@@ -13,8 +13,12 @@ local BIG = rep("x", 2 ^ 20)
 local budget = 0      -- re-entries left in the present call or frame
 local depth = 0       -- nesting of re-entries
 local moduleCalls = 0
-local pools = {}      -- class name -> instances seen (live or not)
+local reentries = 0   -- callbacks and module methods that re-entered
+local asked = {}      -- module method name -> times asked
+local pools = {}      -- class name -> instances seen (live or not), the newest kept
+local kPool = 8
 local dead = {}       -- class name -> a destroyed instance
+local ReenterObject   -- defined below: every method of an object, called with typical arguments
 local target          -- the description of the class under test
 local plan            -- the calls of the class under test, made on first need
 
@@ -55,12 +59,27 @@ end
 local function Remember(value)
   local name = P.ClassOf(value)
   if name == nil then return end
-  local pool = pools[name] or {}
+  local pool = pools[name] or {n = 0}
   pools[name] = pool
-  for _, v in ipairs(pool) do
-    if v == value then return end
+  for i = 1, #pool do
+    if pool[i] == value then return end
   end
-  if #pool < 4 then pool[#pool + 1] = value end
+  -- Objects made with hostile arguments replace older ones in turn, so later members meet them.
+  pool.n = pool.n % kPool + 1
+  pool[pool.n] = value
+end
+
+-- Live instances of the class (or of classes derived from it).
+local function LiveAll(name)
+  local out = {}
+  for cname, pool in pairs(pools) do
+    if cname == name or IsA(cname, name) then
+      for i = 1, #pool do
+        if P.IsLive(pool[i]) then out[#out + 1] = pool[i] end
+      end
+    end
+  end
+  return out
 end
 
 local ValueTypes = {
@@ -71,6 +90,37 @@ local ValueTypes = {
   Color = function() return Color.New(1, 1, 1, 1) end,
   Rect = function() return Rect.New(0, 0, 1, 1) end,
 }
+
+-- What puts an object of some classes into working order, as a scene and its scripts would: then their
+-- builds run, and ask their scripts what the sweep's modules answer (and re-enter them from).
+-- The arguments each class's methods take in working order, and the calls that set an object up.
+local Scenarios = {
+  Terrian = {
+    args = {Initiate = {2, 100, 100, 4, 40, 2, 2, 20, 20, 2, 0.3, 0.5}, SetScale = {1, 40, 40}, MoveTo = {44, 44}},
+    setup = {"Initiate", "SetScale", "ActiveGrids"},
+  },
+  MyTerrian = {
+    args = {Initiate = {2, 100, 100, {20, 60}, 2, 0, 20, 20, 2, 0.5, 0.01, 1}, SetScale = {1, 40, 40}, MoveTo = {44, 44}},
+    setup = {"Initiate", "SetScale", "ActiveGrids"},
+  },
+  TDTerrain = {args = {Initiate = {20, 20}, MoveTo = {0, 0}}, setup = {"Initiate", "ActiveGrids"}},
+}
+
+local function ScenarioOf(name)
+  for _, c in ipairs(name and Lineage(name) or {}) do
+    if Scenarios[c.name] then return Scenarios[c.name] end
+  end
+  return nil
+end
+
+local function Warm(v)
+  local scenario = ScenarioOf(P.ClassOf(v))
+  if scenario == nil then return end
+  local kept = budget
+  budget = 0
+  for _, m in ipairs(scenario.setup) do pcall(function() v[m](v, unpack(scenario.args[m] or {})) end) end
+  budget = kept
+end
 
 -- A live instance of the class (or of a class derived from it), made when none is known.
 local Typical
@@ -88,6 +138,7 @@ local function Live(name, making)
   local okMade, made = pcall(P.Make, name)
   if okMade and made ~= nil then
     Remember(made)
+    Warm(made)
     return made
   end
   local cls = Path(name)
@@ -145,8 +196,6 @@ local function Describe(v)
   return "<destroyed " .. (P.ClassOf(v) or t) .. ">"
 end
 
--- Every member of the object's class, called with typical arguments: moves, re-initiates, clears it.
-local ReenterObject
 
 -- A callback that re-enters the call that received it, then works its receiver over.
 local function Callback(call)
@@ -156,6 +205,7 @@ local function Callback(call)
     if uses <= 2 and budget > 0 and depth < 2 then
       budget = budget - 1
       depth = depth + 1
+      reentries = reentries + 1
       pcall(call.fn, unpack(call.args, 1, call.n))
       if call.self ~= nil then ReenterObject(call.self, uses == 2) end
       depth = depth - 1
@@ -168,7 +218,8 @@ end
 function Typical(ptype, call, making)
   if ptype == "integer" or ptype == "number" or ptype == "any" then return 1 end
   if ptype == "boolean" then return true end
-  if ptype == "string" then return "a" end
+  -- A host name, a file name, a key: one that resolves without a name server.
+  if ptype == "string" then return "localhost" end
   if ptype == "bytes" then return "ab" end
   if ptype == "table" then return {} end
   if ptype == "function" then
@@ -184,17 +235,40 @@ function Typical(ptype, call, making)
   return nil
 end
 
--- Hostile values for a parameter of the type, as {label, value} (labels name absent values).
+-- Four more hostile values that fit the type: values with extreme components, lists of extreme items.
+local function Extremes(ptype)
+  local values = {0 / 0, math.huge, 1e30, -1e30}
+  local out = {}
+  local make = ValueTypes[ptype]
+  local item = ptype:match("^(.*)%[%]$")
+  for i, v in ipairs(values) do
+    if make ~= nil then
+      local t = make()
+      for k, x in pairs(t) do
+        if type(x) == "number" then t[k] = v end
+      end
+      out[i] = t
+    elseif item ~= nil then
+      out[i] = ValueTypes[item] and {Extremes(item)[i]} or {v, v}
+    else
+      -- Strings that convert to numbers, and are loopback addresses as host names (so lookups and
+      -- connections stay on this machine).
+      out[i] = ({"\0\255\254", "0x7fffffff", "0x7f000001", {1, 2, 3}})[i]
+    end
+  end
+  return out
+end
+
+-- Hostile values for a parameter of the type (nil is the first).
 local function Hostiles(ptype, call)
   local wrong = ptype == "GameObject" and Vector3.New(0, 0, 0) or Live("GameObject")
+  local e = Extremes(ptype)
   return {
-    {"nil", nil}, {"0", 0}, {"-1", -1}, {"nan", 0 / 0}, {"inf", math.huge}, {"-inf", -math.huge},
-    {"1e30", 1e30}, {"-1e30", -1e30}, {"2^31", 2 ^ 31}, {"-2^31", -2 ^ 31}, {"2^31-1", 2 ^ 31 - 1},
-    {"2^53", 2 ^ 53}, {'""', ""}, {"1 MB string", BIG}, {"true", true}, {"{}", {}},
-    {"callback", Callback(call)}, {"wrong object", wrong}, {"destroyed", Dead(ptype) or Dead("GameObject")},
+    nil, 0, -1, 0 / 0, math.huge, -math.huge, 1e30, -1e30, 2 ^ 31, -2 ^ 31, 2 ^ 31 - 1, 2 ^ 53, "", BIG,
+    true, {}, Callback(call), wrong, Dead(ptype) or Dead("GameObject"), e[1], e[2], e[3], e[4],
   }
 end
-local kHostiles = 19
+local kHostiles = 23
 
 -- The limit value of a parameter at one end: a number, or a list or string of that length.
 local function AtLimit(ptype, limit, high)
@@ -235,9 +309,9 @@ local function Args(params, limits, tuple, call)
   elseif tuple.kind == "short" then
     n = tuple.n
   elseif tuple.kind == "one" then
-    args[tuple.pos] = Hostiles(params[tuple.pos], call)[tuple.h][2]
+    args[tuple.pos] = Hostiles(params[tuple.pos], call)[tuple.h]
   elseif tuple.kind == "all" then
-    for i, p in ipairs(params) do args[i] = Hostiles(p, call)[tuple.h][2] end
+    for i, p in ipairs(params) do args[i] = Hostiles(p, call)[tuple.h] end
   elseif tuple.kind == "limit" then
     for _, limit in ipairs(limits) do args[limit.param] = AtLimit(params[limit.param], limit, tuple.high) end
   end
@@ -253,9 +327,11 @@ end
 local function Get(o, k) return o[k] end
 local function Set(o, k, v) o[k] = v end
 
--- What to call a member on: the class table for statics, instances for the rest.
-local function Receivers(c)
-  local live = Live(c.name)
+-- What to call a member on: a live instance (the k-th known one, in turn), a destroyed one, none, and an
+-- object of another class.
+local function Receivers(c, k)
+  local all = LiveAll(c.name)
+  local live = #all > 0 and all[(k or 0) % #all + 1] or Live(c.name)
   return {
     {"live", live},
     {"destroyed", Dead(c.name)},
@@ -283,7 +359,7 @@ local function PlanMember(owner, m, out)
       for ti, tuple in ipairs(Tuples(o.params, o.limits)) do
         for ri = 1, (ti == 1 and 4 or 1) do
           out[#out + 1] = function()
-            local recv = Receivers(target)[ri]
+            local recv = Receivers(target, ti)[ri]
             local call = {self = recv[2]}
             local fn = parts.methods and parts.methods[m.name]
             if fn == nil then return end
@@ -319,15 +395,20 @@ local function PlanMember(owner, m, out)
       end
     end
     if m.setter ~= nil then
-      for _, tuple in ipairs(Tuples(m.setter.params, m.setter.limits)) do
+      for ti, tuple in ipairs(Tuples(m.setter.params, m.setter.limits)) do
         if tuple.kind ~= "none" and tuple.kind ~= "short" then
           out[#out + 1] = function()
-            local recv = Receivers(target)[1]
+            local recv = Receivers(target, ti)[1]
             if recv[2] == nil then return end
             local call = {self = recv[2]}
             local a = Args(m.setter.params, m.setter.limits, tuple, call)
-            Run(format("%s.%s = %s on live %s", cname, m.name, Describe(a[1]), cname), Set, {recv[2], m.name, a[1]},
-                3, call)
+            -- The value then meets every method of the object.
+            local function SetAndUse(o, k, v)
+              Set(o, k, v)
+              ReenterObject(o, false)
+            end
+            Run(format("%s.%s = %s on live %s, then its methods", cname, m.name, Describe(a[1]), cname), SetAndUse,
+                {recv[2], m.name, a[1]}, 3, call)
           end
         end
       end
@@ -352,7 +433,7 @@ local function PlanMember(owner, m, out)
     for h = 0, kHostiles do
       out[#out + 1] = function()
         local call = {}
-        local v = h > 0 and Hostiles("any", call)[h][2] or nil
+        local v = h > 0 and Hostiles("any", call)[h] or nil
         if m.place == "function" and cls ~= nil then
           local fn = rawget(cls, m.name)
           if type(fn) == "function" then Run(format("%s.%s(%s)", owner.name, m.name, Describe(v)), fn, {v, v}, h > 0 and 2 or 0, call) end
@@ -387,31 +468,58 @@ local function Plan()
   return out
 end
 
+-- Every method of the object's class, called with typical arguments: moves, re-initiates, clears it.
+local turn = 0
 function ReenterObject(obj, destroy)
   local name = P.ClassOf(obj)
   if name == nil then return end
   local parts = P.Parts(name) or {}
+  local calls = {}
   for _, c in ipairs(Lineage(name)) do
     for _, m in ipairs(c.members) do
-      if m.kind == "method" and parts.methods and parts.methods[m.name] then
-        local o = m.overloads[1]
-        local args = {obj}
-        for i, p in ipairs(o.params) do args[i + 1] = Typical(p, nil) end
-        pcall(parts.methods[m.name], unpack(args, 1, #o.params + 1))
+      -- Not SetScript: it would take the object away from the module that re-enters it (it is swept as a
+      -- member all the same).
+      if m.kind == "method" and m.name ~= "SetScript" and parts.methods and parts.methods[m.name] then
+        calls[#calls + 1] = m
       end
     end
+  end
+  -- Each time from another method on, so the object is left in a different state each time.
+  turn = turn + 1
+  local scenario = ScenarioOf(name)
+  for k = 1, #calls do
+    local m = calls[(turn + k) % #calls + 1]
+    local o = m.overloads[1]
+    local args = {obj}
+    local given = scenario and scenario.args[m.name]
+    for i, p in ipairs(o.params) do args[i + 1] = given and given[i] or Typical(p, nil) end
+    pcall(parts.methods[m.name], unpack(args, 1, #o.params + 1))
   end
   if destroy then P.Destroy(obj) end
 end
 
--- Script modules of the components made here: every method they are asked for re-enters the component.
+-- Script modules of the components made here: every method they are asked for re-enters the component,
+-- each name once per call or frame.
+local reentered = {}
+-- The engine's events: the modules of real scripts work their objects from these all the time. They only
+-- destroy now and then here; the questions a native asks mid-build are what re-enter.
+local kEvents = {Awake = true, Start = true, Update = true, LateUpdate = true, OnEnable = true, OnDisable = true,
+                 OnDestroy = true, OnApplicationPause = true, OnApplicationFocus = true}
 function D.ModuleCall(module, name, ...)
   moduleCalls = moduleCalls + 1
-  if budget > 0 and depth < 2 then
+  asked[name] = (asked[name] or 0) + 1
+  if kEvents[name] then
+    local comp = rawget(module, "behaviour")
+    if comp ~= nil and moduleCalls % 50 == 0 then P.Destroy(comp) end
+    return NextResult()
+  end
+  if budget > 0 and depth < 2 and not reentered[name] then
+    reentered[name] = true
     budget = budget - 1
     depth = depth + 1
+    reentries = reentries + 1
     local comp = rawget(module, "behaviour")
-    if comp ~= nil then ReenterObject(comp, moduleCalls % 5 == 0) end
+    if comp ~= nil then ReenterObject(comp, moduleCalls % 50 == 0) end
     depth = depth - 1
   end
   return NextResult()
@@ -423,19 +531,52 @@ function D.Setup(name)
   return target ~= nil
 end
 
+-- Script-bound objects that a call switched to another script go back to the hostile one, so their events
+-- and the questions they ask keep re-entering them.
+local function RestoreModules()
+  for _, pool in pairs(pools) do
+    for i = 1, #pool do
+      local v = pool[i]
+      if P.IsLive(v) then
+        local ok, name = pcall(Get, v, "lua")
+        if ok and type(name) == "string" and name ~= "Sweep/Hostile" then
+          pcall(function() v:SetScript("Sweep/Hostile") end)
+        end
+      end
+    end
+  end
+end
+
 -- Runs the i-th call of the plan; false past the last.
 function D.Run(i)
   if plan == nil then plan = Plan() end
   local step = plan[i]
   if step == nil then return false end
-  budget, depth = 3, 0
+  budget, depth = 0, 0
+  RestoreModules()
+  -- Each call meets objects in working order, whatever the call before did to them.
+  for _, v in ipairs(LiveAll(target.name)) do Warm(v) end
+  budget, reentered = 4, {}
   step()
   return true
 end
 
 -- Before each frame: callbacks and modules the frame calls may re-enter a little.
 function D.Frame()
-  budget, depth = 2, 0
+  budget, depth = 0, 0
+  RestoreModules()
+  budget, reentered = 4, {}
+end
+
+function D.Stats()
+  local names = {}
+  for name, n in pairs(asked) do
+    if type(name) == "string" and #name < 30 then
+      names[#names + 1] = format("%s %d", name:gsub("[^%w_]", "?"), n)
+    end
+  end
+  table.sort(names)
+  return format("%d module calls (%s), %d re-entries", moduleCalls, concat(names, ", "), reentries)
 end
 
 function D.Count()

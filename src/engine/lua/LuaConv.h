@@ -49,6 +49,14 @@ class LuaArgError : public std::exception {
   std::string message_;
 };
 
+// Raised by a binding's own check of its arguments, for caps no single limit states: becomes "bad argument
+// #n to '<binding>' (<why>)", `param` counted as limits count them (1 = the first after the receiver).
+struct LuaArgRefusal {
+  int param;
+  const char* why;
+};
+[[noreturn]] inline void LuaRefuse(int param, const char* why) { throw LuaArgRefusal{param, why}; }
+
 struct LuaCallContext {
   lua_State* L;
   LuaState& state;

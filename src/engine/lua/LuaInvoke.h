@@ -140,6 +140,8 @@ template <class Body>
     return body();
   } catch (const LuaArgError& e) {
     lua_pushstring(L, e.what());
+  } catch (const LuaArgRefusal& r) {
+    lua_pushfstring(L, "bad argument #%d to '%s' (%s)", r.param + (b.method ? 1 : 0), b.name.c_str(), r.why);
   } catch (const std::exception& e) {
     const std::string message = b.name + ": " + e.what();
     lua_pushlstring(L, message.data(), message.size());

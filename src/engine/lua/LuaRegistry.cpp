@@ -157,8 +157,9 @@ std::string LimitNumber(double d) {
   return buffer;
 }
 
-std::string LimitText(const LuaLimit& limit) {
-  if (limit.kind == LuaLimit::Kind::Length) return "of at most " + LimitNumber(limit.max);
+std::string LimitText(const LuaLimit& limit, const std::string& type) {
+  if (limit.kind == LuaLimit::Kind::Length)
+    return "of at most " + LimitNumber(limit.max) + (type.ends_with("[]") ? " items" : " bytes");
   return LimitNumber(limit.min) + ".." + LimitNumber(limit.max);
 }
 
@@ -167,9 +168,10 @@ std::string CapText(const LuaBinding& b) { return b.cap.empty() ? std::string() 
 }  // namespace
 
 std::string LuaBinding::ParamText(const LuaRegistry& registry, size_t param) const {
-  std::string s = param >= 1 && param <= params.size() ? params[param - 1](registry) : std::string("?");
+  const std::string type = param >= 1 && param <= params.size() ? params[param - 1](registry) : std::string("?");
+  std::string s = type;
   for (const LuaLimit& limit : limits)
-    if (static_cast<size_t>(limit.param) == param) s += " " + LimitText(limit);
+    if (static_cast<size_t>(limit.param) == param) s += " " + LimitText(limit, type);
   return s;
 }
 

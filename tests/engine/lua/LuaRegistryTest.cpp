@@ -272,7 +272,7 @@ TEST_F(LuaRegistryTest, DeclaredLimitsRefuseBeforeTheCall) {
   for (const char* line : {
            "- method `Turret:Aim(integer 1..8, number 0.5..100) -> integer` — at most 8 shots a frame",
            "- property `Turret.range: number` (read-write, 0..100)",
-           "- function `Calc.Words(string[] of at most 3, string of at most 4) -> integer`",
+           "- function `Calc.Words(string[] of at most 3 items, string of at most 4 bytes) -> integer`",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
