@@ -44,6 +44,7 @@ void BindIslandClasses(engine::LuaRegistry& r) {
               [](Terrian& t, std::string name, float bandWidth, float jitter, int32_t divisions, float inside) {
                 return t.CreateBoundary(name, bandWidth, jitter, divisions, inside);
               })
+      .Range(4, 1, Vantor::BoundaryCoroutine::kMaxDivisions)
       .Method("BuildAlliance", &Terrian::BuildAlliance)
       .Length(1, 16 * AllianceMap::kMaxRects)
       .Property("Scale", [](const Terrian& t) { return t.Scale; }, [](Terrian& t, float v) { t.Scale = v; })
