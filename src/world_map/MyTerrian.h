@@ -62,8 +62,8 @@ class MyTerrian : public LuaBehaviour {
   // Caps on what a script asks for, refused (logged, nothing changes) above them: the ground keeps some
   // 500 bytes per window cell and a triangle range per cell and zone, the grid overlay one quad per grid
   // cell and walks GridSize - 1 extra tiles on each side.
-  static constexpr int32_t kMaxWindowCells = 512;  // cellsPerTile x windowCols (and x windowRows)
-  static constexpr int32_t kMaxGridCells = 512;    // windowCols x maxScale (and windowRows x maxScale)
+  static constexpr int32_t kMaxWindowCells = 256;  // cellsPerTile x windowCols (and x windowRows)
+  static constexpr int32_t kMaxGridCells = 256;    // windowCols x maxScale (and windowRows x maxScale)
   static constexpr int32_t kMaxZones = 32;
   static constexpr int32_t kMaxGridSize = 64;
 

@@ -29,8 +29,9 @@ void BindIslandClasses(engine::LuaRegistry& r) {
       .Range(8, 0, Terrian::kMaxWindowCells)
       .Range(9, 0, Terrian::kMaxWindowCells)
       .Range(10, 1, Terrian::kMaxGridCells)
-      .Cap("cellsPerTile × windowCols, cellsPerTile × windowRows, windowCols × maxScale and windowRows × maxScale "
-           "at most 512 each, else refused and logged")
+      .Cap("cellsPerTile × windowCols and × windowRows at most " + std::to_string(Terrian::kMaxWindowCells) +
+           ", windowCols × maxScale and windowRows × maxScale at most " + std::to_string(Terrian::kMaxGridCells) +
+           ", else refused and logged")
       .Method("SetScale", &Terrian::SetScale)
       .Method("MoveTo", &Terrian::MoveTo)
       .Method("ActiveGrids", &Terrian::ActiveGrids)

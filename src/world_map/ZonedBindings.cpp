@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -100,7 +101,7 @@ void BindQTree(engine::LuaRegistry& r) {
         if (QTree::DepthFor(width, minWidth) > QTree::kMaxDepth) engine::LuaRefuse(5, "minWidth too small for the width");
         return std::make_shared<QTree>(left, top, width, height, minWidth);
       })
-      .Cap("the tree is built whole to at most 9 levels: width / minWidth below 512")
+      .Cap("the tree is built whole, to at most " + std::to_string(QTree::kMaxDepth) + " levels below the root")
       .Method("AddRect", &QTree::AddRect)
       .Method("AddSegment", &QTree::AddSegment)
       .Method("Remove", &QTree::Remove)
@@ -118,8 +119,9 @@ void BindMyTerrian(engine::LuaRegistry& r) {
       .Range(8, 0, MyTerrian::kMaxWindowCells)
       .Range(9, 1, MyTerrian::kMaxGridCells)
       .Range(12, 0, MyTerrian::kMaxGridSize)
-      .Cap("cellsPerTile × windowCols, cellsPerTile × windowRows, windowCols × maxScale and windowRows × maxScale "
-           "at most 512 each, else refused and logged")
+      .Cap("cellsPerTile × windowCols and × windowRows at most " + std::to_string(MyTerrian::kMaxWindowCells) +
+           ", windowCols × maxScale and windowRows × maxScale at most " + std::to_string(MyTerrian::kMaxGridCells) +
+           ", zones at most " + std::to_string(MyTerrian::kMaxZones) + ", else refused and logged")
       .Method("SetScale", &MyTerrian::SetScale)
       .Method("MoveTo", &MyTerrian::MoveTo)
       .Method("ActiveGrids", &MyTerrian::ActiveGrids)

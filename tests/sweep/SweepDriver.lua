@@ -94,14 +94,19 @@ local ValueTypes = {
 -- What puts an object of some classes into working order, as a scene and its scripts would: then their
 -- builds run, and ask their scripts what the sweep's modules answer (and re-enter them from).
 -- The arguments each class's methods take in working order, and the calls that set an object up.
+-- `worst` is the largest set-up the caps accept: it has to fit the time limit and the allocation cap too.
 local Scenarios = {
   Terrian = {
     args = {Initiate = {2, 100, 100, 4, 40, 2, 2, 20, 20, 2, 0.3, 0.5}, SetScale = {1, 40, 40}, MoveTo = {44, 44}},
     setup = {"Initiate", "SetScale", "ActiveGrids"},
+    worst = {Initiate = {1, 2000, 2000, 4, 40, 0.1, 2, 256, 256, 1, 0.3, 0.5}, SetScale = {1, 40, 40}},
   },
   MyTerrian = {
     args = {Initiate = {2, 100, 100, {20, 60}, 2, 0, 20, 20, 2, 0.5, 0.01, 1}, SetScale = {1, 40, 40}, MoveTo = {44, 44}},
     setup = {"Initiate", "SetScale", "ActiveGrids"},
+    worst = {Initiate = {1, 2000, 2000, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170,
+                                          180, 190, 200, 210, 220, 230, 240, 250, 260, 270, 280, 290, 300, 310, 320},
+                         0.1, 0, 256, 256, 1, 0.5, 0.01, 64}, SetScale = {1, 40, 40}},
   },
   TDTerrain = {args = {Initiate = {20, 20}, MoveTo = {0, 0}}, setup = {"Initiate", "ActiveGrids"}},
 }
@@ -456,6 +461,19 @@ end
 local function Plan()
   local out = {}
   local owners = target.name == "_G" and {target} or Lineage(target.name)
+  local scenario = Scenarios[target.name]
+  if scenario and scenario.worst then
+    -- The largest accepted set-up, then its build in the frame after (both under the referee).
+    out[#out + 1] = function()
+      local v = Live(target.name)
+      if v == nil then return end
+      local worst = scenario.worst
+      P.Begin("the largest accepted set-up of " .. target.name)
+      budget = 0
+      for _, m in ipairs(scenario.setup) do pcall(function() v[m](v, unpack(worst[m] or scenario.args[m] or {})) end) end
+      P.End()
+    end
+  end
   -- Statics are the class's own; instance members come from the whole lineage.
   for _, owner in ipairs(owners) do
     for _, m in ipairs(owner.members) do

@@ -136,7 +136,7 @@ TEST_F(ZonedBindingsTest, ScriptsCannotOverflowTheZonedTerrain) {
   };
   for (const Case& c : {
            Case{"T:Initiate(1, 100, 100, {}, 10, 3, 1500, 1500, 2, 0.5, 0, 1)",
-                "bad argument #8 to 'MyTerrian:Initiate' (number out of range: integer 0..512)"},
+                "bad argument #8 to 'MyTerrian:Initiate' (number out of range: integer 0..256)"},
            Case{"T:Initiate(1, 100, 100, {}, 10, 3, 4, 4, 2, 0.5, 0, 2^31)",
                 "bad argument #13 to 'MyTerrian:Initiate' (number out of range: integer 0..64)"},
            Case{"T:Initiate(1, 2^31, 100, {}, 10, 3, 4, 4, 2, 0.5, 0, 1)",
