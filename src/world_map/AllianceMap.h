@@ -15,7 +15,7 @@ class AllianceMap {
   AllianceMap(int32_t windowRows, int32_t windowCols);
 
   // Caps on one build, whose rectangles come from the scripts: the sort is quadratic in the count, the
-  // rasterisation visits every mask cell each rectangle covers (a full window's mask is 2048 x 2048 at most).
+  // rasterisation visits every mask cell each rectangle covers (a full window's mask is 1024 x 1024 at most).
   static constexpr size_t kMaxRects = 4096;
   static constexpr int64_t kMaxCellVisits = int64_t{1} << 24;
 
