@@ -45,6 +45,8 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
   uint32_t Size() const { return info.estimatedSize; }
   // True while ReqWWW runs; false before, after it gave up and once done.
   bool running() const { return running_; }
+  // Patch and whole-bundle attempts that have ended, whatever their outcome.
+  int32_t attempts() const { return attempts_; }
 
   // The task's whole work with every retry. The caller (a worker of the scheduler) keeps the task
   // alive until the routine ends.
@@ -79,6 +81,7 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
                                      Vantor::Callback<const std::string&> completion);
 
   int downloadTries_ = 0;
+  int32_t attempts_ = 0;
   bool running_ = false;
   bool requeued_ = false;
 };

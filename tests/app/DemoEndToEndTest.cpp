@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/ClientLog.h"
+
 namespace {
 
 struct Ran {
@@ -30,10 +32,9 @@ Ran RunDemo() {
 TEST(DemoEndToEnd, ThePackageUpdatesItselfReachesTheGameServerAndQuits) {
   const Ran ran = RunDemo();
   ASSERT_EQ(ran.code, 0) << ran.output;
+  // What the scripts print shows the update's work in every build: v2 runs only once the packaged scripts
+  // were patched, and the greeting comes from the downloaded language bundle.
   for (const char* line : {
-           "Download required bundle: manifest2",       // the content network's full manifest
-           "Patched:lua",                               // the packaged scripts, patched
-           "Download required bundle: lualocale_10",    // the language bundle, downloaded whole
            "Game: scripts v2 are running",              // the patched scripts run
            "Game: Hello from the language bundle",      // and see the downloaded ones
            "Game: the server greets (a raw frame)",
@@ -44,8 +45,17 @@ TEST(DemoEndToEnd, ThePackageUpdatesItselfReachesTheGameServerAndQuits) {
        }) {
     EXPECT_NE(ran.output.find(line), std::string::npos) << "missing: " << line << "\n" << ran.output;
   }
-  // The directory's first URL fails once: the client goes on with the second.
-  EXPECT_NE(ran.output.find("Directory request failed"), std::string::npos) << ran.output;
+  // The client's own log tells the steps (release builds compile it out).
+  if (vtest::kClientLogOn) {
+    for (const char* line : {
+             "Download required bundle: manifest2",     // the content network's full manifest
+             "Patched:lua",                             // the packaged scripts, patched
+             "Download required bundle: lualocale_10",  // the language bundle, downloaded whole
+             "Directory request failed",                // the directory's first URL fails once
+         }) {
+      EXPECT_NE(ran.output.find(line), std::string::npos) << "missing: " << line << "\n" << ran.output;
+    }
+  }
   // The auth key travels to the game server but never reaches the output.
   EXPECT_EQ(ran.output.find("demo-0f3c9a17e2b84d55"), std::string::npos) << ran.output;
   EXPECT_EQ(ran.output.find("scripts v1"), std::string::npos) << ran.output;

@@ -16,6 +16,7 @@
 #include "engine/io/ZipPackage.h"
 #include "engine/log/LogCapture.h"
 #include "resources/ResManager.h"
+#include "support/ClientLog.h"
 #include "support/EngineTest.h"
 
 using engine::LogCapture;
@@ -119,8 +120,8 @@ TEST_F(DownLoadTaskInpackTest, CopiesAndDecodesTheBundleIntoTheLocalFolder) {
   EXPECT_EQ(Run("login"), (std::vector<std::string>{"login"}));
   EXPECT_EQ(ReadFile(Local("login")), bundle);
   EXPECT_EQ(LocalFiles(), (std::vector<std::string>{"login"}));  // no "login_@decode@" left behind
-  EXPECT_TRUE(log.Contains("run inpack obb: login"));
-  EXPECT_TRUE(log.Contains("Success to run inpack: login"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("run inpack obb: login"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Success to run inpack: login"));
 }
 
 TEST_F(DownLoadTaskInpackTest, MissingPackageEntryEndsWithoutCompletion) {
@@ -143,7 +144,7 @@ TEST_F(DownLoadTaskInpackTest, UndecodableEntryKeepsTheOldFile) {
   std::ofstream(Local("login")) << "old copy";
   LogCapture log;
   EXPECT_TRUE(Run("login").empty());
-  EXPECT_TRUE(log.Contains("Failed to run inpack: login"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to run inpack: login"));
   EXPECT_EQ(ReadFile(Local("login")), "old copy");
   EXPECT_EQ(LocalFiles(), (std::vector<std::string>{"login"}));
 }
@@ -154,7 +155,7 @@ TEST_F(DownLoadTaskInpackTest, NamesUnfitForAPathAreRefused) {
     SCOPED_TRACE(name);
     LogCapture log;
     EXPECT_TRUE(Run(name).empty());
-    EXPECT_TRUE(log.Contains("Refused to copy a bundle with an unsafe name"));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Refused to copy a bundle with an unsafe name"));
     EXPECT_FALSE(log.Contains("run inpack obb"));
   }
   EXPECT_FALSE(fs::exists(Local("manifest_")));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -11,9 +13,14 @@
 
 #include "../../tools/devserver/ContentServer.h"
 #include "UpdateFixture.h"
+#include "bundle_update/TransferLimits.h"
 #include "bundle_update/DownLoadTask.h"
+#include "bundle_update/RunningTask.h"
 #include "engine/io/ZipPackage.h"
 #include "engine/log/LogCapture.h"
+#include "resources/NameRule.h"
+#include "support/ClientLog.h"
+#include "support/ProcessStats.h"
 
 using engine::LogCapture;
 using nlohmann::json;
@@ -25,6 +32,17 @@ using updatetest::WriteFile;
 using Type = DownloadInfo::Type;
 
 namespace {
+
+// Attempts the scheduler's task for the bundle has ended; the task is kept in `kept` once a worker runs it.
+int32_t Attempts(const DownloadBehaviour* scheduler, std::shared_ptr<DownLoadTask>& kept,
+                 const std::string& bundle = "ui") {
+  if (kept == nullptr && scheduler != nullptr) {
+    for (const std::shared_ptr<RunningTask>& worker : scheduler->runningTasks) {
+      if (worker->currentTask != nullptr && worker->currentTask->BundleName() == bundle) kept = worker->currentTask;
+    }
+  }
+  return kept != nullptr ? kept->attempts() : 0;
+}
 
 #define REQUIRE_TOOL(name) \
   if (!updatetest::HaveTool(name)) GTEST_SKIP() << name << " is not installed"
@@ -59,21 +77,33 @@ class DownLoadTaskTest : public updatetest::UpdateTest {
 
   // Queues one task on a new scheduler.
   void Run(const DownloadInfo& info) {
+    task_.reset();
     scheduler_ = MakeScheduler();
     scheduler_->EnqueueDownload(
         info, [this](const std::string& bundle, uint32_t priority) { completed_.emplace_back(bundle, priority); },
         info.item.priority < 10);
   }
-  // Frames of no time until `count` log lines hold `text` (transfers are under way), then `after`
-  // seconds of frames, enough for any pause of the patch loop.
-  ::testing::AssertionResult Step(const LogCapture& log, const std::string& text, size_t count, float after = 2.5f) {
-    if (!vtest::FramesUntil([&] { return log.Count(text) >= count; })) {
+  // Frames of no time until the task has ended `count` attempts (transfers are under way), each of them
+  // reported with `text` where the client log is built in, then `after` seconds of frames, enough for any
+  // pause of the patch loop.
+  ::testing::AssertionResult Step(const LogCapture& log, const std::string& text, int32_t count, float after = 2.5f) {
+    if (!vtest::FramesUntil([&] { return Attempts(scheduler_, task_) >= count; })) {
+      return ::testing::AssertionFailure() << "no " << count << " attempts ended";
+    }
+    if (vtest::kClientLogOn && log.Count(text) < static_cast<size_t>(count)) {
       return ::testing::AssertionFailure() << "no " << count << " lines with \"" << text << "\"";
     }
     Frames(static_cast<int>(after / 0.25f), 0.25f);
     return ::testing::AssertionSuccess();
   }
   bool Done() const { return !completed_.empty(); }
+  // Nothing but the bundle itself is left of its transfers in the local folder.
+  static void ExpectNoTemporaryFilesOf(const std::string& bundle) {
+    for (const auto& entry : std::filesystem::directory_iterator(engine::Application::persistentDataPath())) {
+      const std::string name = entry.path().filename().string();
+      if (name != bundle) EXPECT_EQ(name.find(bundle), std::string::npos) << name << " was left behind";
+    }
+  }
 
   // A local copy of the bundle with its record, as an earlier run left it.
   void LocalCopy(const std::string& bundle, const std::string& bytes) {
@@ -91,6 +121,7 @@ class DownLoadTaskTest : public updatetest::UpdateTest {
   vtest::ScratchDir root_;
   std::unique_ptr<devserver::ContentServer> cdn_;
   DownloadBehaviour* scheduler_ = nullptr;
+  std::shared_ptr<DownLoadTask> task_;
   std::vector<std::pair<std::string, uint32_t>> completed_;
   const std::string old_ = updatetest::Content(60000, 1);
   const std::string new_ = updatetest::Edited(old_, 2);
@@ -112,7 +143,7 @@ TEST_F(DownLoadTaskTest, DownloadReplacesTheBundleOnlyAfterItsDigestMatches) {
   EXPECT_EQ(HashOnDisk("ui"), std::nullopt);
   EXPECT_EQ(ResManager::GetLocalManifest()->Get("ui"), nullptr);
   EXPECT_EQ(Requests(), (std::vector<std::pair<size_t, std::string>>{{0, "ui"}}));
-  EXPECT_TRUE(log.Contains("Finished: ui"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Finished: ui"));
 }
 
 TEST_F(DownLoadTaskTest, PatchTurnsTheLocalCopyIntoTheNewVersion) {
@@ -127,8 +158,8 @@ TEST_F(DownLoadTaskTest, PatchTurnsTheLocalCopyIntoTheNewVersion) {
   EXPECT_EQ(Requests(), (std::vector<std::pair<size_t, std::string>>{{0, "Patches/" + Md5(old_)}}));
   for (const char* left : {"ui_raw", "ui_v2"}) EXPECT_FALSE(Exists(Local(left))) << left;
   EXPECT_FALSE(Exists(Local(Md5(old_))));
-  EXPECT_TRUE(log.Contains("Start patch:ui"));
-  EXPECT_TRUE(log.Contains("Patched:ui"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Start patch:ui"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Patched:ui"));
   EXPECT_EQ(HashOnDisk("ui"), std::nullopt);
 }
 
@@ -163,7 +194,7 @@ TEST_F(DownLoadTaskTest, BundlesSharingAnOldHashPatchSideBySide) {
   }
   LogCapture log;
   ASSERT_TRUE(vtest::FramesUntil([&] { return completed_.size() == 2; }));
-  EXPECT_EQ(log.Count("Patched:"), 2u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Patched:"), 2u);
   EXPECT_EQ(server.gate().entered(), 2) << "no attempt failed, nothing was fetched whole";
   for (const char* name : {"a", "b"}) EXPECT_TRUE(ReadFile(Local(name)) == new_) << name;
 }
@@ -190,7 +221,7 @@ TEST_F(DownLoadTaskTest, FailedPatchesKeepTheirBaseThenTheBundleIsFetchedWhole) 
   // Rotations before attempts 3 and 4 do not move the patch URL; the download uses the base they left.
   EXPECT_EQ(Requests(),
             (std::vector<std::pair<size_t, std::string>>{{0, patch}, {0, patch}, {0, patch}, {0, patch}, {2, "ui"}}));
-  EXPECT_TRUE(log.Contains("Failed to patch:"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to patch:"));
   EXPECT_TRUE(ReadFile(Local("ui")) == new_);
 }
 
@@ -240,8 +271,8 @@ TEST_F(DownLoadTaskTest, RepeatedFailuresRotateToTheNextContentNetworkUrl) {
   ASSERT_TRUE(Step(log, "download error: ", 2));
   ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
   EXPECT_EQ(Requests(), (std::vector<std::pair<size_t, std::string>>{{0, "ui"}, {0, "ui"}, {1, "ui"}}));
-  EXPECT_TRUE(log.Contains("Retry :1"));
-  EXPECT_TRUE(log.Contains("Retry :2"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Retry :1"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Retry :2"));
   EXPECT_TRUE(boxes_.empty());
   EXPECT_TRUE(ReadFile(Local("ui")) == new_);
 }
@@ -268,10 +299,11 @@ TEST_F(DownLoadTaskTest, StalledTransfersTimeOutInFrameTimeAndAreRetried) {
     Run(Info("ui", 0, c.type, Md5(new_), Md5(old_)));
     ASSERT_TRUE(vtest::FramesUntil([&] { return cdn_->Requests().size() == 1; }));
     Frames(c.limit - 1, 1.0f);
-    EXPECT_FALSE(log.Contains(c.failure));
+    EXPECT_EQ(Attempts(scheduler_, task_), 0);
     Frames(2, 1.0f);
-    EXPECT_TRUE(log.Contains(std::string(c.failure))) << "timed out";
-    EXPECT_TRUE(log.Contains(":timeout"));
+    EXPECT_GE(Attempts(scheduler_, task_), 1) << "timed out";
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains(std::string(c.failure)));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains(":timeout"));
     ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));  // the second attempt follows at once
     EXPECT_EQ(cdn_->Requests().size(), 2u);
     EXPECT_TRUE(ReadFile(Local("ui")) == new_);
@@ -349,15 +381,96 @@ TEST_F(DownLoadTaskTest, NamesUnfitForAPathAreRefusedAndUrlsAreLoggedMasked) {
   scheduler_->EnqueueDownload(
       Info("ui", 0, Type::Patch, Md5(new_), "../../etc"), [&](const std::string&, uint32_t) { ++refusedDone; }, true);
   ASSERT_TRUE(Step(log, "download error: ", 2));
-  EXPECT_EQ(log.Count("Refused to fetch a bundle with an unsafe name"), 5u);
-  EXPECT_TRUE(log.Contains("No usable old hash to patch ui"));
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Refused to fetch a bundle with an unsafe name"), 5u);
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No usable old hash to patch ui"));
   EXPECT_EQ(refusedDone, 0);
   bool masked = false;
   for (const engine::LogEntry& e : log.Entries()) {
     EXPECT_EQ(e.message.find("SECRET7"), std::string::npos) << e.message;
     masked = masked || e.message.find("au_k=***") != std::string::npos;
   }
-  EXPECT_TRUE(masked);
+  if (vtest::kClientLogOn) EXPECT_TRUE(masked);
+}
+
+// A bundle's transfer is bounded by the size its record gives: an answer whose Content-Length says more is
+// refused before its body, one without a length is cut at the limit. The retry then takes the honest answer.
+TEST_F(DownLoadTaskTest, ABundleLargerThanItsRecordIsRefusedThenTheHonestAnswerIsTaken) {
+  REQUIRE_TOOL("xz");
+  const std::string packed = *updatetest::XzLzma(new_);
+  const auto kilobytes = static_cast<uint32_t>((packed.size() + 1023) / 1024);
+  const uint64_t limit = Vantor::TransferLimits::ForKilobytes(kilobytes);
+  Serve("ui", packed);
+  for (const char* mode : {"oversize", "endless"}) {
+    SCOPED_TRACE(mode);
+    completed_.clear();
+    std::filesystem::remove(Local("ui"));
+    StartCdn(json::array({json{{"faults", json::array({json{{"mode", mode}, {"bytes", 256 << 20}, {"times", 1}}})}}}));
+    Run(Info("ui", 20, Type::Download, Md5(new_), std::nullopt, kilobytes));
+    ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
+    const std::vector<devserver::ContentRequest> requests = cdn_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fault, mode);
+    EXPECT_LT(requests[0].sent, limit + (32u << 20)) << "the client read on past its limit";
+    EXPECT_EQ(requests[1].fault, "");
+    EXPECT_TRUE(ReadFile(Local("ui")) == new_);
+    ExpectNoTemporaryFilesOf("ui");
+    cdn_->Stop();
+  }
+}
+
+// The decoded size is tied to the record too: a small file that decodes to far more than a bundle of its
+// size can hold is cut early, with little written, and the retry takes the honest bundle.
+TEST_F(DownLoadTaskTest, ABundleThatDecodesFarBeyondItsRecordIsCutThenTheHonestOneIsTaken) {
+  REQUIRE_TOOL("xz");
+  const std::string bomb = *updatetest::XzLzma(std::string(size_t{64} << 20, '\0'));
+  const std::string packed = *updatetest::XzLzma(new_);
+  const auto kilobytes = static_cast<uint32_t>((std::max(bomb.size(), packed.size()) + 1023) / 1024);
+  const uint64_t cap = Vantor::TransferLimits::DecodedCap(Vantor::TransferLimits::ForKilobytes(kilobytes));
+  ASSERT_LT(cap, uint64_t{32} << 20);
+  vtest::LoopbackHttpServer server;
+  std::atomic<int> served{0};
+  server.server().Get("/android/ui", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(served++ == 0 ? bomb : packed, "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  BaseDefine::SetCDNPath(server.Url("/"));
+  const uint64_t writtenBefore = vtest::BytesWritten();
+  Run(Info("ui", 20, Type::Download, Md5(new_), std::nullopt, kilobytes));
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
+  EXPECT_EQ(served.load(), 2);
+  EXPECT_TRUE(ReadFile(Local("ui")) == new_);
+  // Both answers, the cut decode and the honest one: far below the 64 MiB the first one claims.
+  EXPECT_LT(vtest::BytesWritten() - writtenBefore, cap + (8u << 20));
+  ExpectNoTemporaryFilesOf("ui");
+}
+
+// Every temporary name of a bundle (the hidden part file of its download, its staged decode, the patch
+// and the new version) fits the file-name limit when the name itself is as long as the rule allows.
+TEST_F(DownLoadTaskTest, NamesUpToTheLengthCapGoTheWholeWayAndLongerOnesAreRefused) {
+  REQUIRE_TOOL("xz");
+  REQUIRE_TOOL("bsdiff");
+  const std::string longest(Vantor::kMaxResourceNameLength, 'b');
+  const std::string tooLong = longest + "b";
+  const std::string other = longest.substr(1) + "c";
+  Serve(longest, *updatetest::XzLzma(new_));
+  LocalCopy(other, old_);
+  Serve("Patches/" + Md5(old_), *updatetest::Bsdiff(old_, new_));
+  StartCdn();
+  scheduler_ = MakeScheduler();
+  std::vector<std::string> done;
+  auto note = [&](const std::string& bundle, uint32_t) { done.push_back(bundle); };
+  scheduler_->EnqueueDownload(Info(tooLong, 20, Type::Download, Md5(new_)), note, false);
+  scheduler_->EnqueueDownload(Info(longest, 20, Type::Download, Md5(new_), std::nullopt, 100), note, false);
+  scheduler_->EnqueueDownload(Info(other, 20, Type::Patch, Md5(new_), Md5(old_)), note, false);
+  ASSERT_TRUE(vtest::FramesUntil([&] { return done.size() == 2; }));
+  Frames(5);
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<std::string>{longest, other}));
+  EXPECT_TRUE(ReadFile(Local(longest)) == new_);
+  EXPECT_TRUE(ReadFile(Local(other)) == new_);
+  for (const devserver::ContentRequest& r : cdn_->Requests()) EXPECT_NE(r.name, tooLong);
+  EXPECT_FALSE(Vantor::IsSafeResourceName(tooLong));
+  EXPECT_TRUE(Vantor::IsSafeResourceName(longest));
 }
 
 // The download loop's schedule, seen from outside: each attempt is let into the network by the
@@ -409,7 +522,7 @@ class DownLoadTaskScheduleTest : public updatetest::UpdateTest {
     if (!server_.gate().WaitEntered(static_cast<int>(k))) return ::testing::AssertionFailure() << "attempt " << k;
     engine::Reachability::Set(engine::NetworkReachability::NotReachable);
     server_.gate().Release(1);
-    if (!vtest::FramesUntil([&] { return log_.Count("download error: ") >= k || done_ > 0; })) {
+    if (!vtest::FramesUntil([&] { return Attempts(scheduler_, task_) >= static_cast<int32_t>(k) || done_ > 0; })) {
       return ::testing::AssertionFailure() << "attempt " << k << " did not end";
     }
     out.failed = engine::Time::time();
@@ -420,8 +533,8 @@ class DownLoadTaskScheduleTest : public updatetest::UpdateTest {
   }
 
   vtest::LoopbackHttpServer server_;
-  LogCapture log_;
   DownloadBehaviour* scheduler_ = nullptr;
+  std::shared_ptr<DownLoadTask> task_;
   std::mutex mutex_;
   std::vector<std::string> bases_;
   bool serve_ = false;

@@ -10,6 +10,7 @@
 #include "resources/AB.h"
 #include "resources/FullManifest.h"
 #include "resources/ResManager.h"
+#include "support/ClientLog.h"
 #include "support/LoopbackHttpServer.h"
 
 using Vantor::AssetsRes::DownloadInfo;
@@ -85,7 +86,7 @@ TEST_F(DownloadInfoTest, HashesUnfitForAPathAreIgnoredWithALogLine) {
   DownloadInfo info = Decide("plain", "../../OLD");
   EXPECT_EQ(info.currentHash, std::nullopt);
   EXPECT_EQ(info.type, Type::Download);
-  EXPECT_TRUE(log.Contains("unfit for a path"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("unfit for a path"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIWidget.h"
 #include "startup/LoginProcess.h"
+#include "support/ClientLog.h"
 
 using Phase = DownloadOpenningBundles::Phase;
 
@@ -126,7 +127,7 @@ TEST_F(MyDownloadingUITest, EveryManifestFailureOpensADialogThatQuits) {
   update->RaisePhase(Phase::ManifestFail, std::string("again"));
   EXPECT_EQ(Info(), "Manifest failed");
   EXPECT_EQ(boxes_, (std::vector<std::string>{"Manifest failed", "Manifest failed"}));
-  EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
   EXPECT_EQ(events_, (std::vector<std::pair<std::string, std::string>>{
                          {"SSOManifestFail", "error,No Manifest From SSO"}, {"SSOManifestFail", "error,again"}}));
   EXPECT_FALSE(engine::Application::IsQuitRequested());

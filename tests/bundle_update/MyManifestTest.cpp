@@ -7,6 +7,7 @@
 #include "CodecTestUtil.h"
 #include "engine/log/LogCapture.h"
 #include "resources/AB.h"
+#include "support/ClientLog.h"
 
 using Item = MyManifest::Item;
 
@@ -102,7 +103,7 @@ TEST(MyManifestTest, ABadNumberFailsTheWholeRead) {
     std::istringstream in{std::string(text)};
     EXPECT_FALSE(MyManifest::ReadFrom(in, &error));
     EXPECT_NE(error.find("is not an unsigned 32-bit number"), std::string::npos) << error;
-    EXPECT_TRUE(log.Contains("MyManifest is unreadable"));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("MyManifest is unreadable"));
   }
   auto max = Read("a,,4294967295,4294967295,h2,H=");
   ASSERT_TRUE(max);
@@ -127,9 +128,9 @@ TEST(MyManifestTest, UnsafeNamesAndHashesAreSkippedWithALogLine) {
   ASSERT_TRUE(m);
   EXPECT_EQ(Items(*m), (std::vector<std::string>{"ok,,0,1,x,AB12"}));
   EXPECT_EQ(Patches(*m), (std::vector<std::pair<std::string, uint32_t>>{{"AB12", 3}, {"EF", 6}}));
-  EXPECT_EQ(log.Count("skipped the record"), 6u);
-  EXPECT_EQ(log.Count("skipped the patch"), 2u);
-  EXPECT_TRUE(log.Contains("../evil"));
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("skipped the record"), 6u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("skipped the patch"), 2u);
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("../evil"));
 
   MyManifest added;
   added.Add(std::string_view("../x,,0,1,x,H"));
@@ -184,8 +185,8 @@ TEST(MyManifestTest, MissingOrOversizedInputIsRefused) {
   std::string error;
   EXPECT_FALSE(MyManifest::ReadFrom(dir / "temp", &error));
   EXPECT_EQ(error, "MyManifest does not exist: " + dir / "temp");
-  EXPECT_EQ(log.Count("MyManifest does not exist: " + dir / "temp"), 1u);
-  EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("MyManifest does not exist: " + dir / "temp"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
 
   // Over the limit the read stops instead of taking the whole text in.
   std::string big(MyManifest::kMaxTextSize + 1, 'a');

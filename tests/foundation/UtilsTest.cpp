@@ -6,6 +6,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "foundation/Utils.h"
+#include "support/ClientLog.h"
 
 using Vantor::Utils;
 
@@ -21,7 +22,7 @@ TEST(Utils, VersionComparison) {
   };
   engine::LogCapture log;
   for (const Case& c : cases) EXPECT_EQ(Utils::IsLargerOrEqual(c.a, c.b), c.larger) << c.a << " vs " << c.b;
-  EXPECT_EQ(log.Count(engine::LogType::Error), 3u);  // the three non-versions
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 3u);  // the three non-versions
   EXPECT_FALSE(Utils::IsVersion(""));
   EXPECT_EQ(*Utils::GetVersionSegments("3.14.0"), (std::vector<int32_t>{3, 14, 0}));
 }

@@ -17,6 +17,7 @@
 #include "input_guide/GuideBehaviour.h"
 #include "input_guide/GuideEventListener.h"
 #include "input_guide/ScenarioGuideItem.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(GuideManagerTest, ParsingLinksHeldBackScenarioStepsAndSkipsUnknownKinds) 
   EXPECT_EQ((*steps)[3]->NextKeyItem, (*steps)[4]);  // the trailing record is a click step with no keys
   EXPECT_NE(dynamic_cast<Guide::ClickGuideItem*>((*steps)[4].get()), nullptr);
   EXPECT_EQ((*steps)[4]->TargetPath, "");
-  EXPECT_TRUE(log.Contains("Can't find guideItemType which type is : 7"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Can't find guideItemType which type is : 7"));
 
   // A trailing scenario step keeps no next key step.
   auto trailing = manager().ParseGuideList(R"([{"type":0,"path":"x"},{"type":2}])");
@@ -247,7 +248,7 @@ TEST_F(GuideManagerTest, QueuedGuidesAreKeptOncePerIdAndStartWhenTheirTargetShow
   engine::LogCapture log;
   manager().PrepareGuideJson(3, Array({Click("UIRoot/Q")}), Guide::GuideSum::Type::optional);
   manager().PrepareGuideJson(3, Array({Click("UIRoot/Q")}), Guide::GuideSum::Type::optional);
-  EXPECT_TRUE(log.Contains("prevent guide : 3"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("prevent guide : 3"));
   EXPECT_EQ(manager().guideQueue().size(), 1u);
   EXPECT_EQ(manager().guideQueue()[0]->GuideType, Guide::GuideSum::Type::optional);
   EXPECT_TRUE(manager().HaveGuideData());
@@ -321,7 +322,7 @@ TEST_F(GuideManagerTest, ThePointerFollowsItsTargetAndALostTargetIsSearchedAgain
   engine::LogCapture log;
   engine::Object::Destroy(ok);
   Seconds(0.1f);
-  EXPECT_TRUE(log.Contains("Check target is NULL."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Check target is NULL."));
   EXPECT_FALSE(pointer);
   EXPECT_TRUE(manager().InGuide());
   GameObject* again = AddTarget("Ok", 0, 0, 100, 100);
@@ -373,7 +374,7 @@ TEST_F(GuideManagerTest, AScenarioStepWaitsForTheNextClickTargetThenBlocksEveryT
 TEST_F(GuideManagerTest, RegisteringAKindTwiceKeepsTheFirst) {
   engine::LogCapture log;
   manager().RegisterItem(0, [] { return std::make_shared<Guide::DragGuideItem>(); });
-  EXPECT_TRUE(log.Contains("<color=yellow>type: 0 already registered. </color>"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("<color=yellow>type: 0 already registered. </color>"));
   auto steps = manager().ParseGuideList(R"([{"type":0}])");
   ASSERT_TRUE(steps);
   EXPECT_NE(dynamic_cast<Guide::ClickGuideItem*>((*steps)[0].get()), nullptr);

@@ -7,6 +7,7 @@
 #include "GuideFixture.h"
 #include "engine/log/LogCapture.h"
 #include "engine/ui/UICamera.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(GuideManagerWrapperTest, DestroyAllDetachesTheFacadeOnceAndTheNextInstanc
   ASSERT_TRUE(facade->ActiveGuide("t", Array({Click("UIRoot/Missing")}), Record(), 1));
   GuideManagerWrapper::DestroyAll();
   GuideManagerWrapper::DestroyAll();
-  EXPECT_EQ(log.Count("clean GuideManagerWrapper"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("clean GuideManagerWrapper"), 1u);
   EXPECT_TRUE(manager().OnGuideFinish.empty());
   EXPECT_TRUE(manager().onNextStep.empty());
   EXPECT_TRUE(manager().FindTargetTimeOutCallback.empty());

@@ -14,6 +14,7 @@
 #include "input_guide/InputManager.h"
 #include "input_guide/SimpleInputHandler.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(InputGuideBindingsTest, ScriptsStartAGuideThroughTheFacadeAndHearItsTimeO
   )lua");
   EXPECT_TRUE(Guide::GuideManager::Instance().InGuide());
   // No "GuideUIRoot.prefab" in these bundles: the guide runs on a bare root.
-  EXPECT_TRUE(log.Contains("Cannot make the guide root from GuideUIRoot.prefab"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Cannot make the guide root from GuideUIRoot.prefab"));
   EXPECT_NE(engine::GameObject::Find("GuideBehaviour"), nullptr);
   Frames(3, 0.05f);
   EXPECT_EQ(Run("return Result").AsNumber(), 2);

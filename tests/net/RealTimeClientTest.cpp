@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
 #include "net/ConnectTimeout.h"
+#include "support/ClientLog.h"
 #include "support/EngineTest.h"
 
 using devserver::GameServer;
@@ -110,8 +111,8 @@ TEST(RealTimeClient, EmptyHostIsAnErrorAndStartsNothing) {
   auto client = MakeClient("");
   Probe probe(*client);
   client->Connect();
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-  EXPECT_TRUE(log.Contains("host"));
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("host"));
   EXPECT_TRUE(probe.States().empty());
   EXPECT_EQ(client->State(), CS::disconnected);
 }
@@ -369,7 +370,7 @@ TEST(RealTimeClient, FramesBeyondTheLimitsEndTheConnection) {
     // The client ended the connection itself, before its owner disconnected.
     EXPECT_TRUE(ServerSees(server, [](const GameServer& s) { return s.OpenConnections() == 0; }));
     EXPECT_TRUE(probe.Messages().empty());
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     client->SendRTCMessage(Message("ignored"));
     client->Disconnect();
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectFail, CS::disconnected}));
@@ -398,7 +399,7 @@ TEST(RealTimeClient, CorruptGzipIsConnectUnknownAndReceivingGoesOn) {
     ASSERT_TRUE(probe.WaitMessages(1));
     EXPECT_EQ(probe.Messages(), std::vector<std::string>{"after"});
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectUnknown}));
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     client->SendRTCMessage(Message("not sent"));  // only a connected client sends
     client->Disconnect();
     EXPECT_EQ(server.FramesReceived(), 0u);

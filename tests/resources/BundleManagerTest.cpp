@@ -22,6 +22,7 @@
 #include "engine/render/Texture2D.h"
 #include "resources/ABIndexer.h"
 #include "resources/BundleManager.h"
+#include "support/ClientLog.h"
 #include "support/RecordFetcher.h"
 #include "resources/FullManifest.h"
 #include "resources/ResManager.h"
@@ -89,6 +90,7 @@ class BundleManagerTest : public vtest::EngineTest {
   }
 
   static BundleManager& Manager() { return BundleManager::Instance(); }
+  static void ManagerReleases(const ABFetcher* fetcher) { Manager().ReleaseFetcher(fetcher); }
   std::string Local(const std::string& name) const { return dir_ + "/data/" + name; }
 
   void WriteBundle(const std::string& path, const std::vector<vtest::Entry>& entries) {
@@ -159,7 +161,7 @@ TEST_F(BundleManagerTest, LoadsDependenciesFirstAndKeepsBundlesLoaded) {
 
   LogCapture log;
   EXPECT_EQ(Manager().LoadBundle("nothing"), nullptr);
-  EXPECT_TRUE(log.Contains("No bundle: nothing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No bundle: nothing"));
   EXPECT_TRUE(fetcher.failed.empty());
 }
 
@@ -174,7 +176,7 @@ TEST_F(BundleManagerTest, MissingSecondDependencyLeavesTheFirstLoaded) {
 
   LogCapture log;
   EXPECT_FALSE(Manager().LoadBundleWithDependencies(fetcher.GetAbByBundle("ui")));
-  EXPECT_TRUE(log.Contains("Dependency bundle not exist: gone"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Dependency bundle not exist: gone"));
   EXPECT_TRUE(Manager().IsLoaded("common"));
   EXPECT_FALSE(Manager().IsLoaded("ui"));
   EXPECT_TRUE(fetcher.failed.empty());  // a missing record is not a failed file
@@ -194,9 +196,9 @@ TEST_F(BundleManagerTest, MissingOrBrokenFilesAreReportedToTheFetcher) {
 
   LogCapture log;
   EXPECT_EQ(Manager().LoadBundle("absent"), nullptr);
-  EXPECT_TRUE(log.Contains("Bundle does not exist: " + Local("absent")));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Bundle does not exist: " + Local("absent")));
   EXPECT_EQ(Manager().LoadBundle("top"), nullptr);
-  EXPECT_TRUE(log.Contains("Failed to load bundle broken from path: " + Local("broken")));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to load bundle broken from path: " + Local("broken")));
   EXPECT_EQ(fetcher.failed, (std::vector<std::string>{"absent", "broken"}));
   EXPECT_FALSE(Manager().IsLoaded("top"));
   EXPECT_EQ(fetcher.GetAbByBundle("absent"), nullptr);
@@ -216,17 +218,59 @@ TEST_F(BundleManagerTest, DependencyCyclesAreRefused) {
 
   LogCapture log;
   EXPECT_FALSE(Manager().LoadBundleWithDependencies(fetcher.GetAbByBundle("a")));
-  EXPECT_TRUE(log.Contains("dependency cycle: a -> b -> a")) << log.Entries().back().message;
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("dependency cycle: a -> b -> a")) << log.Entries().back().message;
   EXPECT_FALSE(Manager().LoadBundleWithDependencies(fetcher.GetAbByBundle("top")));
-  EXPECT_TRUE(log.Contains("dependency cycle: c -> d -> c"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("dependency cycle: c -> d -> c"));
   EXPECT_EQ(Manager().LoadBundle("self"), nullptr);
-  EXPECT_TRUE(log.Contains("dependency cycle: self -> self"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("dependency cycle: self -> self"));
   EXPECT_TRUE(Manager().LoadedBundleNames().empty());
   EXPECT_TRUE(fetcher.failed.empty());
 
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"a"}).has_value());
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"top"}).has_value());
-  EXPECT_TRUE(log.Contains("Refused bundles on a dependency cycle: c -> d -> c"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Refused bundles on a dependency cycle: c -> d -> c"));
+}
+
+// A manifest may chain its records as deep as its size allows: the walks over them keep their own stack
+// and visit each record once, so a chain of 100 000 records neither overflows the call stack nor takes
+// quadratic time.
+TEST_F(BundleManagerTest, DependencyChainsAsLongAsAManifestHoldsAreWalkedToTheirEnd) {
+  constexpr int kChain = 100000;
+  std::string text;
+  for (int i = 0; i < kChain; ++i) {
+    const std::string dependency = i + 1 < kChain ? "c" + std::to_string(i + 1) : std::string();
+    text += "c" + std::to_string(i) + "==0=Assets/HotRes/c/" + std::to_string(i) + ".txt=" + dependency + "=1==\n";
+  }
+  std::unique_ptr<FullManifest> manifest = FullManifest::ReadFromString(text);
+  ASSERT_NE(manifest, nullptr);
+  ASSERT_EQ(manifest->GetABs().size(), static_cast<size_t>(kChain));
+  EXPECT_TRUE(manifest->DroppedOnCycles().empty());
+
+  std::optional<BundleNameSet> related = BundleManager::GetRelatedBundles(manifest.get(), {"c0"});
+  ASSERT_TRUE(related.has_value());
+  ASSERT_EQ(related->size(), static_cast<size_t>(kChain));
+  EXPECT_EQ(related->names().back(), "c" + std::to_string(kChain - 1));
+
+  // Every file is missing: the walk goes down to the last record, which is the one reported (and dropped).
+  Host* host = MakeHost();
+  Use(host, manifest.get());
+  EXPECT_FALSE(Manager().LoadBundleWithDependencies(manifest->Get("c0")));
+  EXPECT_EQ(manifest->GetABs().size(), static_cast<size_t>(kChain - 1));
+  EXPECT_EQ(manifest->Get("c" + std::to_string(kChain - 1)), nullptr);
+  EXPECT_TRUE(Manager().LoadedBundleNames().empty());
+
+  // A record added on top walks the whole chain for a cycle; one closing the chain into a loop is refused.
+  auto top = std::make_shared<AB>();
+  top->bundle = "top";
+  top->dependencies = {"c0"};
+  manifest->AddAB(top);
+  EXPECT_NE(manifest->Get("top"), nullptr);
+  auto loop = std::make_shared<AB>();
+  loop->bundle = "c" + std::to_string(kChain - 1);
+  loop->dependencies = {"top"};
+  manifest->AddAB(loop);
+  EXPECT_EQ(manifest->Get(loop->bundle), nullptr) << "the record closing the loop was taken";
+  ManagerReleases(manifest.get());
 }
 
 TEST_F(BundleManagerTest, RecordNamesMustPassTheNameRule) {
@@ -243,7 +287,7 @@ TEST_F(BundleManagerTest, RecordNamesMustPassTheNameRule) {
   EXPECT_EQ(Manager().LoadBundle("../outside"), nullptr);
   EXPECT_EQ(Manager().LoadBundle("manifest_"), nullptr);
   EXPECT_EQ(Manager().LoadBundle("fine"), nullptr);
-  EXPECT_EQ(log.Count("Refused to load a bundle with an unsafe name"), 3u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Refused to load a bundle with an unsafe name"), 3u);
   EXPECT_EQ(log.Count("Bundle does not exist"), 0u);
   EXPECT_TRUE(Manager().LoadedBundleNames().empty());
 }
@@ -271,12 +315,12 @@ TEST_F(BundleManagerTest, AssetsComeFromTheCacheByNameAndKeepTheirType) {
   LogCapture log;
   // Asked for as another class, the cached object is not handed out under a wrong type.
   EXPECT_EQ(Manager().GetAsset("icon.png", engine::TextAsset::StaticClass()), nullptr);
-  EXPECT_TRUE(log.Contains("Asset icon.png is cached as Texture2D, not as TextAsset"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Asset icon.png is cached as Texture2D, not as TextAsset"));
   EXPECT_EQ(Manager().GetAsset<engine::ObjectTemplate>("icon.png"), nullptr);
 
   EXPECT_NE(Manager().GetAsset<engine::ObjectTemplate>("Button.prefab"), nullptr);
   EXPECT_EQ(Manager().GetAsset<engine::TextAsset>("ghost.txt"), nullptr);  // listed, not in the file
-  EXPECT_TRUE(log.Contains("Failed to load asset Assets/HotRes/ui/ghost.txt from ui"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to load asset Assets/HotRes/ui/ghost.txt from ui"));
   EXPECT_EQ(Manager().GetCachedAsset("ghost.txt"), nullptr);
 }
 
@@ -287,7 +331,7 @@ TEST_F(BundleManagerTest, AssetOfAMissingBundleIsNone) {
   Use(host, &fetcher);
   LogCapture log;
   EXPECT_EQ(Manager().GetAsset<engine::TextAsset>("a.txt"), nullptr);
-  EXPECT_TRUE(log.Contains("Cannot find bundle: lost"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Cannot find bundle: lost"));
   EXPECT_EQ(fetcher.failed, (std::vector<std::string>{"lost"}));
 }
 
@@ -319,7 +363,7 @@ TEST_F(BundleManagerTest, NamesNoBundleListsComeFromTheBuiltinResources) {
 
   LogCapture log;
   EXPECT_EQ(Manager().GetAsset<engine::TextAsset>("missing.txt"), nullptr);
-  EXPECT_TRUE(log.Contains("Cannot load asset: missing.txt"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Cannot load asset: missing.txt"));
 }
 
 TEST_F(BundleManagerTest, ClearAndUnloadKeepTakenAssetsAlive) {
@@ -364,9 +408,9 @@ TEST_F(BundleManagerTest, RelatedBundlesAreCollectedDepthFirst) {
   fetcher.Put("broken", {}, {"ui", "nowhere"});
   LogCapture log;
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"login", "missing"}).has_value());
-  EXPECT_TRUE(log.Contains("Failed to get related bundle: missing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to get related bundle: missing"));
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"broken"}).has_value());
-  EXPECT_TRUE(log.Contains("Failed to get dependency bundle: nowhere"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to get dependency bundle: nowhere"));
 }
 
 // The four default bundles with "global_p" on "common" and "shaders" on "shaderlib".
@@ -397,8 +441,8 @@ TEST_F(BundleManagerTest, InitiateWithEverythingPresentOnlyLoadsShaders) {
   EXPECT_EQ(Manager().fetcher(), &fetcher);
   EXPECT_EQ(Manager().shaderCache().Count(), 2u);
   EXPECT_NE(Manager().shaderCache().Get("Init/Unlit"), nullptr);
-  EXPECT_TRUE(log.Contains("BundleManager Initiate"));
-  EXPECT_TRUE(log.Contains("Load bundle for shaders"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("BundleManager Initiate"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Load bundle for shaders"));
   EXPECT_FALSE(log.Contains("Switch to inpack"));
   EXPECT_FALSE(log.Contains("run inpack obb"));
   EXPECT_TRUE(fetcher.failed.empty());
@@ -448,14 +492,14 @@ TEST_F(BundleManagerPackageTest, InitiateCopiesDefaultBundlesOutOfThePackage) {
 
   LogCapture log;
   Use(host, &fetcher);
-  EXPECT_TRUE(log.Contains("Faled to load default bundles from in-storage.Switch to inpack."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Faled to load default bundles from in-storage.Switch to inpack."));
   const std::vector<std::string> expected = {"login", "global_p", "common", "text", "shaders"};
   EXPECT_EQ(fetcher.failed, expected);
   EXPECT_EQ(fetcher.added, expected);
   for (const std::string& name : expected) {
     EXPECT_EQ(ReadFile(Local(name)), originals_[name]) << name;
     EXPECT_FALSE(fs::exists(Local(name + "_@decode@"))) << name;
-    EXPECT_TRUE(log.Contains("Success to run inpack: " + name));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Success to run inpack: " + name));
     ASSERT_NE(fetcher.GetAbByBundle(name), nullptr);
     EXPECT_EQ(fetcher.GetAbByBundle(name)->hash, ResManager::GetInpackHash(name));
   }
@@ -473,7 +517,7 @@ TEST_F(BundleManagerPackageTest, PackageLackingADefaultBundleCopiesNothing) {
 
   LogCapture log;
   Use(host, &fetcher);
-  EXPECT_TRUE(log.Contains("Switch to inpack"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Switch to inpack"));
   EXPECT_FALSE(log.Contains("run inpack obb"));
   EXPECT_TRUE(fetcher.failed.empty());
   EXPECT_FALSE(fs::exists(Local("login")));
@@ -489,11 +533,11 @@ TEST_F(BundleManagerPackageTest, ReleasedFetcherIsLeftAloneByTheCopyUnderWay) {
   ASSERT_FALSE(initiate.done());  // the first copy is under way
   Manager().ReleaseFetcher(&fetcher);
   ASSERT_TRUE(RunToEnd(initiate));
-  EXPECT_TRUE(log.Contains("BundleManager Initiate superseded"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("BundleManager Initiate superseded"));
   EXPECT_EQ(fetcher.failed.size(), 5u);  // reported before the copies began
   EXPECT_TRUE(fetcher.added.empty());
   EXPECT_EQ(Manager().fetcher(), nullptr);
-  EXPECT_EQ(log.Count("run inpack obb"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("run inpack obb"), 1u);
   EXPECT_FALSE(log.Contains("Load bundle for shaders"));
 }
 
@@ -560,14 +604,14 @@ TEST_F(BundleManagerSceneTest, FailedSceneLoadsReportFailureAndLaterLoadsWork) {
   ASSERT_TRUE(RunToEnd(Load(host, "Lost", lost)));
   EXPECT_EQ(lost.completed, 0);
   EXPECT_EQ(lost.failed, 1);
-  EXPECT_TRUE(log.Contains("Failed to load scene: Lost"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to load scene: Lost"));
   EXPECT_EQ(fetcher.failed, (std::vector<std::string>{"lostscenes"}));
 
   Outcome nowhere;
   ASSERT_TRUE(RunToEnd(Load(host, "Nowhere", nowhere)));
   EXPECT_EQ(nowhere.completed, 0);
   EXPECT_EQ(nowhere.failed, 1);
-  EXPECT_TRUE(log.Contains("Failed to load scene: Nowhere"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to load scene: Nowhere"));
 
   Outcome next;
   ASSERT_TRUE(RunToEnd(Load(host, "Next", next)));

@@ -4,6 +4,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "resources/ImageResGroup.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(ImageResGroupTest, FewNamesOrNoGroups) {
   EXPECT_EQ(negative.Groups, 0);
   EXPECT_EQ(negative.Frames, 0);
   EXPECT_TRUE(negative.Res.empty());
-  EXPECT_TRUE(log.Contains("negative group count"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("negative group count"));
 
   ImageResGroup huge({"f0"}, ImageResGroup::kMaxGroups + 1);
   EXPECT_EQ(huge.Groups, 0);

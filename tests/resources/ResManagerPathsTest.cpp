@@ -7,6 +7,7 @@
 #include "engine/log/LogCapture.h"
 #include "resources/ResManager.h"
 #include "startup/BaseDefine.h"
+#include "support/ClientLog.h"
 
 using Vantor::AssetsRes::FullManifest;
 namespace fs = std::filesystem;
@@ -86,7 +87,7 @@ TEST_F(ResManagerPathsTest, MissingOrUnreadableManifestStartsEmpty) {
     std::shared_ptr<FullManifest> manifest = ResManager::GetLocalManifest();
     ASSERT_NE(manifest, nullptr);
     EXPECT_TRUE(manifest->GetABs().empty());
-    EXPECT_TRUE(log.Contains("No manifest found: " + Local("manifest_")));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No manifest found: " + Local("manifest_")));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "resources/ImageResGroup.h"
 #include "script_host/LuaBehaviour.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using vtest::Bytes;
@@ -62,7 +63,7 @@ TEST_F(ResManagerTest, WakingRunsTheUpdateThenTheStartUpOnceTheLuaHostCanLoad) {
   EXPECT_EQ(ResManager::Instance(), manager);
   EXPECT_EQ(engine::Application::sleepTimeout(), engine::SleepTimeout::NeverSleep);
   EXPECT_TRUE(main->survivesSceneLoad());
-  EXPECT_TRUE(log.Contains("ResManager OnInitiated"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("ResManager OnInitiated"));
 
   Frames(30);
   EXPECT_EQ(engine::GameObject::Find("Network"), nullptr);  // still waiting for the host
@@ -70,7 +71,7 @@ TEST_F(ResManagerTest, WakingRunsTheUpdateThenTheStartUpOnceTheLuaHostCanLoad) {
   Frames(12);  // the wait asks again every 0.1 s
   engine::GameObject* network = engine::GameObject::Find("DontDestroyGo/Network");
   ASSERT_NE(network, nullptr);
-  EXPECT_TRUE(log.Contains("No network processor is installed"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No network processor is installed"));
   engine::GameObject* root = manager->GetDontDestroyRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->survivesSceneLoad());
@@ -117,11 +118,11 @@ TEST_F(ResManagerTest, AddABReplacesRecordsAndTheNewestBundleTakesAName) {
   LogCapture log;
   m->AddAB(Record("a", {"Assets/HotRes/a/x.png", "Assets/HotRes/a/y.png"}));
   m->AddAB(Record("b", {"Assets/HotRes/b/y.png"}));
-  EXPECT_TRUE(log.Contains("Asset name conflicts: y.png. The bundles: a and b"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Asset name conflicts: y.png. The bundles: a and b"));
   EXPECT_EQ(m->GetABIndexer("Y.PNG")->ab->bundle, "b");
 
   m->AddAB(Record("A", {"Assets/HotRes/a/z.png"}));  // replaces "a": its own names go first
-  EXPECT_TRUE(log.Contains("The bundle is already exist. Overwrite it: A"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("The bundle is already exist. Overwrite it: A"));
   EXPECT_EQ(m->GetABIndexer("x.png"), nullptr);
   EXPECT_EQ(m->GetABIndexer("y.png")->ab->bundle, "b");  // taken over by b: stays
   EXPECT_EQ(m->GetABIndexer("z.png")->ab->bundle, "A");
@@ -166,7 +167,7 @@ TEST_F(ResManagerTest, BundleFailedForgetsTheBundleAndRewritesTheLocalManifest) 
   ResManager* m = StartResManager({manifest->Get("a"), manifest->Get("b")});
   LogCapture log;
   EXPECT_EQ(m->GetAsset("x.txt", engine::Asset::StaticClass()), nullptr);  // its bundle fails to load
-  EXPECT_TRUE(log.Contains("Delete bundle in manifest: a"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Delete bundle in manifest: a"));
   EXPECT_FALSE(m->HasBundle("a"));
   EXPECT_EQ(m->GetABIndexer("x.txt"), nullptr);
   EXPECT_EQ(m->GetABIndexer("shared.txt")->ab->bundle, "b");
@@ -189,7 +190,7 @@ TEST_F(ResManagerTest, OneSceneChangeAtATime) {
   int second = 0;
   m->LoadScene("Battle", [&] { ++first; });
   m->LoadScene("Battle", [&] { ++second; });
-  EXPECT_TRUE(log.Contains("Cannot load a scene while another scene is loading: Battle"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Cannot load a scene while another scene is loading: Battle"));
   EXPECT_TRUE(m->IsSceneLoading());
   Frames(5);
   EXPECT_EQ(first, 1);
@@ -250,6 +251,7 @@ TEST_F(ResManagerTest, ThePersistentRootIsMadeOnNeedAndDestroyedWithItsChildren)
 }
 
 TEST_F(ResManagerTest, LogLoadedObjectsOfTypeListsThemInOneWarning) {
+  VTEST_REQUIRE_CLIENT_LOG();
   ResManager* m = MakeIdle();
   engine::GameObject* a = engine::GameObject::Create("First");
   a->SetActive(false);
@@ -324,17 +326,17 @@ TEST_F(ResManagerImagesTest, DuplicatesAndMissingAtlasesAreLoggedAndLeaveTheRegi
       {Record("a", a), Record("b", b), Record("bare", {"Assets/HotRes/bare/bare.png"})},
       std::vector<TexInfo>{Image("a.png", 0, true), Image("b.png", 0, true), Image("bare.png", 0, true),
                            Image("nodot", 2, false)});
-  EXPECT_TRUE(log.Contains("Failed to add: dup atlas: b.png"));
-  EXPECT_TRUE(log.Contains("The same atlas: a.png"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to add: dup atlas: b.png"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("The same atlas: a.png"));
   EXPECT_EQ(m->GetImageRes("dup")->resName, "b.png");  // the last entry stays
-  EXPECT_TRUE(log.Contains("No atlas object found: bare.prefab"));
-  EXPECT_TRUE(log.Contains("No atlas found: bare.png"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No atlas object found: bare.prefab"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No atlas found: bare.png"));
   EXPECT_TRUE(m->HasImage("bare.png"));  // the whole image is registered all the same
 
   EXPECT_EQ(m->GetAtlas("unknown"), nullptr);
-  EXPECT_TRUE(log.Contains("No image found for altas: unknown"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No image found for altas: unknown"));
   EXPECT_EQ(m->GetAtlas("nodot"), nullptr);
-  EXPECT_TRUE(log.Contains("No atlas object for the image nodot"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No atlas object for the image nodot"));
 }
 
 TEST_F(ResManagerImagesTest, TheEmojiAtlasFeedsTheEmojiTable) {

@@ -5,6 +5,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/render/Shader.h"
 #include "resources/ShadersCache.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using Vantor::AssetsRes::ShadersCache;
@@ -51,7 +52,7 @@ TEST_F(ShadersCacheTest, KeepsTheBundlesShadersByTheirOwnNames) {
 
   cache.LoadBundle(nullptr);
   EXPECT_EQ(cache.Count(), 0u);
-  EXPECT_TRUE(log.Contains("No bundle of shaders!"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No bundle of shaders!"));
 }
 
 TEST_F(ShadersCacheTest, FallsBackToTheRendererAndTheFallbackName) {
@@ -63,11 +64,11 @@ TEST_F(ShadersCacheTest, FallsBackToTheRendererAndTheFallbackName) {
   EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
 
   EXPECT_EQ(cache.Get("Cache/Missing", "Mobile/Diffuse"), diffuse);
-  EXPECT_TRUE(log.Contains("Fallback shader from Cache/Missing to Mobile/Diffuse"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Fallback shader from Cache/Missing to Mobile/Diffuse"));
   EXPECT_FALSE(log.Contains("No shader for Cache/Missing"));
 
   EXPECT_EQ(cache.Get("Cache/Missing", "Cache/AlsoMissing"), nullptr);
-  EXPECT_TRUE(log.Contains("No shader for Cache/Missing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No shader for Cache/Missing"));
   EXPECT_EQ(cache.Get("mobile/diffuse"), nullptr);  // shader names are exact
 
   EXPECT_EQ(cache.GetShaderId("Cache/Unknown"), -1);

@@ -13,6 +13,7 @@
 #include "script_host/LuaBehaviourBase.h"
 #include "script_host/MyLuaTable.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using engine::LuaValue;
@@ -149,7 +150,7 @@ TEST_F(LuaBehaviourTest, ScriptErrorsAreWarningsInTheFormatExceptionForm) {
       found = e.message.back() == ')' && e.message.find(": )") == std::string::npos;
     }
   }
-  EXPECT_TRUE(found);
+  if (vtest::kClientLogOn) EXPECT_TRUE(found);
   EXPECT_EQ(b->CallMethod("Twice", LuaValue(2)).AsNumber(), 4);  // the component keeps working
 }
 
@@ -251,7 +252,7 @@ TEST_F(LuaBehaviourTest, MissingScriptGivesAModuleWithoutTable) {
   auto* b = go->AddComponent<LuaBehaviour>();
   LogCapture log;
   b->SetScript("Absent");
-  EXPECT_TRUE(log.Contains("No lua: Absent"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No lua: Absent"));
   EXPECT_FALSE(b->LuaTable().valid());
   EXPECT_TRUE(b->CallMethod("Awake").isNil());
   Frames(2);
@@ -355,7 +356,7 @@ TEST_F(LuaBehaviourSchemaTest, AnUnknownTypeStopsTheParse) {
   LuaBehaviour* b = Make({"int a", "Nonsense x", "int b"});
   LogCapture log;
   EXPECT_EQ(b->GetFakeFields().size(), 1u);
-  EXPECT_TRUE(log.Contains("Not support type: Nonsense"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Not support type: Nonsense"));
 
   b->ints = {3};
   b->schema = {"int b", "Nonsense y"};

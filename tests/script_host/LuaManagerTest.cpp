@@ -7,6 +7,7 @@
 #include "engine/log/LogCapture.h"
 #include "resources/BundleManager.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using engine::LuaValue;
@@ -23,8 +24,8 @@ TEST_F(LuaManagerTest, StartInitStartsTheStateOnce) {
   EXPECT_TRUE(Host_().CanLoad());
   Host_().StartInit();
   EXPECT_TRUE(Host_().CanLoad());
-  EXPECT_EQ(log.Count("Start init LuaState"), 1u);
-  EXPECT_EQ(log.Count("Finish init LuaState"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Start init LuaState"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Finish init LuaState"), 1u);
   EXPECT_FALSE(log.Contains("started already"));
   // The client classes are bound, the socket module opened.
   EXPECT_EQ(Run("return type(Lua.IsNull)").AsString(), "function");
@@ -45,7 +46,7 @@ TEST_F(LuaManagerTest, BundlesQueuedBeforeTheStoreAreReadAtInitiateLaterOnesAtOn
 
   LogCapture log;
   Host_().Initiate();
-  EXPECT_TRUE(log.Contains("LuaManager Initiate"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("LuaManager Initiate"));
   EXPECT_TRUE(Host_().PendingBundles().empty());
   EXPECT_EQ(Host_().Fetch("early").Get("v").AsString(), "early");
   EXPECT_FALSE(BundleManager::Instance().IsLoaded("lua_early"));  // the store keeps its own copies
@@ -54,7 +55,7 @@ TEST_F(LuaManagerTest, BundlesQueuedBeforeTheStoreAreReadAtInitiateLaterOnesAtOn
   EXPECT_EQ(Host_().Fetch("late").Get("v").AsString(), "late");
 
   Host_().LoadLuaBundle("lua_missing");
-  EXPECT_TRUE(log.Contains("No lua bundle for lua_missing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No lua bundle for lua_missing"));
 }
 
 TEST_F(LuaManagerTest, RequireWithDotsAndFetchIgnoreLetterCase) {
@@ -95,12 +96,12 @@ TEST_F(LuaManagerTest, MissingScriptsAndFailingChunksAnswerNone) {
   Host_().Initiate();
   LogCapture log;
   EXPECT_FALSE(Host_().Fetch("Nope").valid());
-  EXPECT_TRUE(log.Contains("No lua in bundle: Nope"));
-  EXPECT_TRUE(log.Contains("No lua: Nope"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No lua in bundle: Nope"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No lua: Nope"));
   EXPECT_FALSE(Host_().Fetch("Broken").valid());
-  EXPECT_TRUE(log.Contains("Failed to do LuaState.DoTable: Broken"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to do LuaState.DoTable: Broken"));
   EXPECT_FALSE(Host_().Fetch("Raises").valid());
-  EXPECT_TRUE(log.Contains("Failed to do LuaState.DoTable: Raises"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to do LuaState.DoTable: Raises"));
   EXPECT_FALSE(Host_().Fetch("Number").valid());  // not a table: none, nothing logged
   EXPECT_FALSE(log.Contains("DoTable: Number"));
 
@@ -109,7 +110,7 @@ TEST_F(LuaManagerTest, MissingScriptsAndFailingChunksAnswerNone) {
   EXPECT_EQ(Host_().DoFunction(*fn, "Fn").Call().AsNumber(), 3);
   const LuaManager::Bytes broken = Host_().GetBytes("Broken");
   EXPECT_FALSE(Host_().DoFunction(*broken, "Broken").valid());
-  EXPECT_TRUE(log.Contains("Failed to do LuaState.DoFunction: Broken"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Failed to do LuaState.DoFunction: Broken"));
 }
 
 TEST_F(LuaManagerTest, ScriptKeys) {
@@ -131,7 +132,7 @@ TEST_F(LuaManagerTest, GlobalsArePushedInOrderAndEachNameOnce) {
   Host_().AddGlobalValue("SERVER", "first");
   Host_().AddGlobalValue("UID", "42");
   Host_().AddGlobalValue("SERVER", "second");
-  EXPECT_TRUE(log.Contains("global value added twice: SERVER"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("global value added twice: SERVER"));
   Host_().Initiate();
   EXPECT_EQ(lua().GetGlobal("SERVER").AsString(), "first");
   EXPECT_EQ(lua().GetGlobal("UID").AsString(), "42");
@@ -176,7 +177,7 @@ TEST_F(LuaManagerTest, DestroyLuaStateResetsTheHostButKeepsTheGlobals) {
   EXPECT_FALSE(Host_().HasScriptStore());
   EXPECT_TRUE(Host_().PendingBundles().empty());
   EXPECT_EQ(Host_().GetBytes("Game"), nullptr);
-  EXPECT_TRUE(log.Contains("No lua in bundle: Game"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No lua in bundle: Game"));
   ASSERT_NE(Host_().mainState(), nullptr);
   EXPECT_FALSE(Host_().mainState()->hasLoader());  // the next StartInit installs it
 

@@ -18,6 +18,7 @@
 #include "engine/ui/UISprite.h"
 #include "script_host/LuaBehaviour.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 
 using engine::LogCapture;
 using engine::LuaValue;
@@ -83,7 +84,7 @@ TEST_F(LuaFacadeTest, SetLuaNeedsABehaviour) {
   lua().SetGlobal("plain", go);
   LogCapture log;
   EXPECT_TRUE(Run("return Lua.SetLua('Named', plain) == nil").AsBool());
-  EXPECT_TRUE(log.Contains("LuaBehaviour.SetLua error! No LuaBehaviour in:Plain"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("LuaBehaviour.SetLua error! No LuaBehaviour in:Plain"));
   go->AddComponent<LuaBehaviour>();
   EXPECT_EQ(Run("return Lua.SetLua('Named', plain).name").AsString(), "Named");
   EXPECT_EQ(go->GetComponent<LuaBehaviour>()->lua, "Named");
@@ -212,7 +213,7 @@ TEST_F(LuaFacadeTest, SetUISpriteFallsBackToBackBk) {
   Run("Lua.SetUISprite(sprite, 'unknown')");
   EXPECT_EQ(sprite->spriteName(), "back_bk");
   EXPECT_TRUE(sprite->isValid());
-  EXPECT_TRUE(log.Contains("No atlas for: unknown Use default name instead: back_bk"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No atlas for: unknown Use default name instead: back_bk"));
   EXPECT_NE(Fail("Lua.SetUISprite(nil, 'icon')").find("Lua.SetUISprite"), std::string::npos);
 }
 
@@ -274,7 +275,7 @@ TEST_F(LuaFacadeTest, DeviceQueriesGoThroughTheJavaBridge) {
   engine::JavaBridge::Unregister(Lua::kDeviceUtils, "GetCPU");
   LogCapture log;
   EXPECT_EQ(Lua::GetCPU(), "");
-  EXPECT_TRUE(log.Contains("Lua.GetCPU"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Lua.GetCPU"));
   EXPECT_NE(Fail("return Lua.GetCPU()").find("NoSuchMethodError"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "sound/SoundFixture.h"
 #include "sound/SoundManager.h"
+#include "support/ClientLog.h"
 
 namespace {
 
@@ -142,19 +143,19 @@ TEST_F(SoundManagerTest, AClipStillLoadingStartsOnceLoadedAndWarnsWhenItsSourceW
   EXPECT_FALSE(waiting->isPlaying());
   engine::Object::Destroy(waiting.get());
   Frames(1);
-  EXPECT_EQ(log_.Count("Sound destroyed: slow"), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log_.Count("Sound destroyed: slow"), 1u);
 }
 
 TEST_F(SoundManagerTest, MissingAndFailedClipsPlayNothing) {
   EXPECT_EQ(sound_->PlayInternal("nothing", false, 1.0f, false), nullptr);
-  EXPECT_TRUE(log_.Contains("Sound does not exist: nothing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log_.Contains("Sound does not exist: nothing"));
 
   sound_->Warm("click");
   sound_->clipCache.at("click")->UnloadAudioData();
   sound_->clipCache.at("click")->SetDataUnreadable(true);
   sound_->clipCache.at("click")->LoadAudioData();
   EXPECT_EQ(sound_->PlayInternal("click", false, 1.0f, false), nullptr);
-  EXPECT_TRUE(log_.Contains("Clip cannot play: click. State: Failed"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log_.Contains("Clip cannot play: click. State: Failed"));
 }
 
 TEST_F(SoundManagerTest, GetSoundSkipsFinishedOneShotsThenFallsBackToTheLoop) {

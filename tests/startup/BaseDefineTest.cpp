@@ -8,6 +8,7 @@
 
 #include "ConfigStoreFixture.h"
 #include "engine/log/LogCapture.h"
+#include "support/ClientLog.h"
 
 using engine::PlayerPrefs;
 
@@ -39,7 +40,7 @@ TEST_F(BaseDefineTest, FirstRunTakesTheJavaIdAndKeepsItInFileAndPreference) {
   JavaDeviceId("another");
   engine::LogCapture log;
   EXPECT_EQ(BaseDefine::GetDeviceId(), "java-device-7");
-  EXPECT_TRUE(log.Contains("Read DID java-device-7"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Read DID java-device-7"));
 }
 
 TEST_F(BaseDefineTest, FirstRunWithoutAJavaIdCreatesAGuid) {
@@ -62,7 +63,7 @@ TEST_F(BaseDefineTest, FirstRunWithoutAJavaIdCreatesAGuid) {
     engine::LogCapture log;
     const std::string id = BaseDefine::GetDeviceId();
     EXPECT_TRUE(IsGuid(id)) << c.name << ": " << id;
-    EXPECT_TRUE(log.Contains("Create DID " + id)) << c.name;
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Create DID " + id)) << c.name;
     EXPECT_EQ(Read("dvid.bin"), id) << c.name;
     EXPECT_EQ(PlayerPrefs::GetString("DeviceId"), id) << c.name;
     EXPECT_EQ(BaseDefine::GetDeviceId(), id) << c.name;
@@ -116,7 +117,7 @@ TEST_F(BaseDefineTest, FailedIdentityWriteKeepsTheOldFile) {
     engine::LogCapture log;
     BaseDefine::SaveAuthKey("new-key-that-is-longer", 2);
     EXPECT_EQ(Read("uvid.bin"), "old-key;1") << c.name;
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << c.name;
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << c.name;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "uvid.bin" || name.find("uvid") == std::string::npos) << c.name << ": " << name;
@@ -187,14 +188,14 @@ TEST_F(BaseDefineTest, MissingOrEmptyContentNetworkListAnswersEmptyText) {
     engine::LogCapture log;
     BaseDefine::ChangeCDNPath();  // nothing to rotate
     EXPECT_EQ(BaseDefine::SERVER_CDN_URL(), "");
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
   }
   for (const char* list : {"", ";;;"}) {
     BaseDefine::SetCDNPath(std::string(list));
     BaseDefine::ChangeCDNPath();
     engine::LogCapture log;
     EXPECT_EQ(BaseDefine::SERVER_CDN_URL(), "") << '"' << list << '"';
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
   }
 }
 
@@ -220,7 +221,7 @@ TEST_F(BaseDefineTest, DirectoryIndexCyclesAndIsSavedForTheNextStart) {
   EXPECT_EQ(BaseDefine::SSOUrlIndex(), 1);
   engine::LogCapture log;
   BaseDefine::SaveCurrentSSOIndex();
-  EXPECT_TRUE(log.Contains("save index 1"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("save index 1"));
   BaseDefine::ChangeSSOPath();
   EXPECT_EQ(BaseDefine::SSOUrlIndex(), 0);
 
@@ -236,7 +237,7 @@ TEST_F(BaseDefineTest, EmptyDirectoryListAnswersEmptyText) {
   BaseDefine::ChangeSSOPath();
   EXPECT_EQ(BaseDefine::SSOUrlIndex(), 0);
   EXPECT_EQ(BaseDefine::SERVER_SSO_URL(), "");
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
 }
 
 TEST_F(BaseDefineTest, DefaultsComeFromTheSettingsInUseAtFirstUse) {
@@ -318,5 +319,5 @@ TEST_F(BaseDefineTest, TextFilesRoundTripAndUnreadableFilesGiveEmptyText) {
   engine::LogCapture log;
   EXPECT_EQ(BaseDefine::LoadFromFile(File("missing.json")), "");
   BaseDefine::SaveToFile(File("no-such-folder/x.txt"), "x");
-  EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
+  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
 }

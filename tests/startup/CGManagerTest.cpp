@@ -11,6 +11,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/video/VideoPlayer.h"
 #include "startup/CGManager.h"
+#include "support/ClientLog.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST_F(CGManagerTest, AMissingClipEndsAtOnce) {
   cg->PlayVideo("nothing", [&] { ++finished; });
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(cg->gameObject()->activeSelf());
-  EXPECT_TRUE(log.Contains("No video clip: nothing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("No video clip: nothing"));
 }
 
 TEST_F(CGManagerTest, TheFirstManagerIsTheInstanceUntilItIsDestroyed) {

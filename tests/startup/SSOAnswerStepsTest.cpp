@@ -8,6 +8,7 @@
 #include "ConfigStoreFixture.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/log/LogCapture.h"
+#include "support/ClientLog.h"
 
 using engine::PlayerPrefs;
 
@@ -35,8 +36,8 @@ TEST_F(SSOAnswerStepsTest, ServersAreStoredAndLogged) {
   EXPECT_EQ(BaseDefine::SERVER_CDN_URL(), "http://cdn1/android/");
   EXPECT_EQ(BaseDefine::SERVER_GAME_URL(), "game:9000");
   EXPECT_EQ(BaseDefine::BundleSize(), 8);
-  EXPECT_TRUE(log.Contains("CDN http://cdn1/android/"));
-  EXPECT_TRUE(log.Contains("GameURL game:9000"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("CDN http://cdn1/android/"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("GameURL game:9000"));
 }
 
 TEST_F(SSOAnswerStepsTest, BundleSizeIsTakenUnlessNegative) {
@@ -104,7 +105,7 @@ TEST_F(SSOAnswerStepsTest, ManifestIsDecodedOrThePreviousBytesKept) {
     engine::LogCapture log;
     SSOAnswerSteps::ApplyManifest(Answer(R"({"mf_d": "bm90IGJhc2U2NA="})"));  // length not a multiple of 4
     EXPECT_FALSE(BaseDefine::ManifestFromSSO().has_value());
-    EXPECT_TRUE(log.Contains("Get manifest from SSO failed"));
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Get manifest from SSO failed"));
   }
   SSOAnswerSteps::ApplyManifest(Answer(R"({"mf_d": "aGVs\nbG8=", "c_bundle": 1})"));
   EXPECT_EQ(BaseDefine::ManifestFromSSO(), Bytes("hello"));
@@ -114,7 +115,7 @@ TEST_F(SSOAnswerStepsTest, ManifestIsDecodedOrThePreviousBytesKept) {
     engine::LogCapture log;
     SSOAnswerSteps::ApplyManifest(Answer(json));
     EXPECT_EQ(BaseDefine::ManifestFromSSO(), Bytes("hello")) << json;
-    EXPECT_TRUE(log.Contains("Get manifest from SSO failed")) << json;
+    if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Get manifest from SSO failed")) << json;
     EXPECT_FALSE(BaseDefine::NeedCheckBundle());
   }
 }

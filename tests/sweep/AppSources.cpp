@@ -1,4 +1,3 @@
-// The player's sources, for its list of everything the client registers (main.cpp stays out).
-#include "../../src/app/Player.cpp"
-#include "../../src/app/PlayerOptions.cpp"
-#include "../../src/app/ShellConsole.cpp"
+// The player's sources, for its list of everything the client registers: the app tests' own list, so the
+// two cannot drift apart.
+#include "../app/AppSources.cpp"

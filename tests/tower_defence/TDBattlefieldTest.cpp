@@ -2,6 +2,8 @@
 // tower hit tests, and monsters spawned, walked and pooled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/render/Texture2D.h"
 #include "march/UpdateManager.h"
 #include "script_host/ScriptHostFixture.h"
+#include "support/ClientLog.h"
 #include "support/NavTestMesh.h"
 #include "tower_defence/TDCacheManager.h"
 #include "tower_defence/TDDecorateFullMap.h"
@@ -30,7 +33,9 @@
 #include "tower_defence/TDResManager.h"
 #include "tower_defence/TDTerrainManager.h"
 #include "tower_defence/TDTerrainUtils.h"
+#include "tower_defence/TowerDefenceBindings.h"
 #include "tower_defence/TowerDefenceComponents.h"
+#include "visuals/EffectsBindings.h"
 #include "visuals/MeshFramePlayer.h"
 
 using engine::GameObject;
@@ -70,6 +75,8 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
     if (!engine::ComponentRegistry::Has("MeshFramePlayer"))
       engine::ComponentRegistry::Register<MeshFramePlayer>("MeshFramePlayer");
     TDDecorateFullMap::ResetInstance();
+    RegisterEffectsBindings();
+    RegisterTowerDefenceBindings();
     WriteContent();
     StartResManager(records_);
     BuildScene();
@@ -218,7 +225,7 @@ TEST_F(TDBattlefieldTest, RegistryReadsTheThreeBundlesAndTheSharedAssets) {
   EXPECT_EQ(TDResManager::AssetNameOf("b.prefab", ""), "b.prefab");
   engine::LogCapture log;
   EXPECT_EQ(resManager->GetDecoInfo("missing"), nullptr);
-  EXPECT_TRUE(log.Contains("missing"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("missing"));
 }
 
 TEST_F(TDBattlefieldTest, LoadMapDataBuildsTheBattlefield) {
@@ -292,7 +299,7 @@ TEST_F(TDBattlefieldTest, LoadingTwiceLeavesOneSet) {
   Frames(1);
   EXPECT_TRUE(manager->decoList.empty());
   EXPECT_EQ(manager->decoRoot->childCount(), 0);
-  EXPECT_TRUE(log.Contains("nope"));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("nope"));
 }
 
 TEST_F(TDBattlefieldTest, TowerHitTestTakesListOrderNotDistance) {
@@ -312,7 +319,7 @@ TEST_F(TDBattlefieldTest, SpawnFallsBackToTheFirstAreaAndWalksTheBossMesh) {
   engine::LogCapture log;
   TDMonsterMoveAgent* mover = TDMonsterSpawner::Spawn(3, 120, 0.5f, 2, 5);
   ASSERT_NE(mover, nullptr);
-  EXPECT_TRUE(log.Contains("5 born place not exist, change it to 0."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("5 born place not exist, change it to 0."));
   const Vector3 at = mover->transform()->position();
   EXPECT_TRUE(at.x >= 0.5f && at.x <= 1.5f && at.z >= 0.5f && at.z <= 1.5f) << at.x << "," << at.z;
   engine::NavMeshAgent* agent = mover->_agent.get();
@@ -425,6 +432,33 @@ TEST_F(TDBattlefieldTest, MoverTicksOnlyWhileActive) {
   near->transform()->SetPosition(Vector3(4, 0, 1));
   EXPECT_FALSE(mover->IsInTransRange(near->transform(), 3)) << "exactly 3 is out";
   EXPECT_TRUE(mover->IsInTransRange(near->transform(), 3.01f));
+}
+
+TEST_F(TDBattlefieldTest, MonstersOnOneRoadKeepApartOnTheirWayToTheExit) {
+  manager->LoadMapData("level1");
+  // The two start areas lie half a unit apart on the normal road, so these two start overlapping.
+  Run(R"(
+    monsters = {TDMonsterSpawner.Spawn(3, 360, 0.5, 1, 1), TDMonsterSpawner.Spawn(3, 360, 0.5, 1, 2)}
+    for _, m in ipairs(monsters) do m:StartMove() end)");
+  const auto& live = TDMonsterSpawner::Instance().liveAgents;
+  ASSERT_EQ(live.size(), 2u);
+  TDMonsterMoveAgent* a = live[0].get();
+  TDMonsterMoveAgent* b = live[1].get();
+  float closest = 1e9f;
+  for (int i = 0; i < 300; ++i) {
+    Frames(1, 1.0f / 30);
+    const Vector3 d = a->transform()->position() - b->transform()->position();
+    if (i >= 30) closest = std::min(closest, std::hypot(d.x, d.z));  // a second to get apart
+  }
+  EXPECT_GE(closest, 0.9f) << "the crowd keeps two monsters of radius 0.5 about a unit apart";
+  // Both crowd round the exit, neither on top of the other.
+  EXPECT_LT(Run("return math.max(monsters[1].LeftDistance, monsters[2].LeftDistance)").AsNumber(), 1.5);
+
+  // A recycled monster leaves the road: the one left walks on to the exit.
+  TDMonsterSpawner::RecycleAgent(a->LeftDistance() < b->LeftDistance() ? a : b);
+  TDMonsterMoveAgent* left = live[0].get();
+  for (int i = 0; i < 60; ++i) Frames(1, 1.0f / 30);
+  EXPECT_LT(left->LeftDistance(), 0.05f);
 }
 
 }  // namespace

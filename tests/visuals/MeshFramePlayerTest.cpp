@@ -1,3 +1,4 @@
+#include "support/ClientLog.h"
 #include "visuals/MeshFramePlayer.h"
 
 #include <gtest/gtest.h>
@@ -299,12 +300,12 @@ TEST_F(MeshFramePlayerTest, LimitedRateTicksWithTheGatheredTime) {
 
 TEST_F(MeshFramePlayerTest, FrameRateRefusesOutOfRangeAndUnchangedValues) {
   MeshFramePlayerManager::SetFrameRate(60);
-  EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]Trying to set invalid frame rate : 60, skipped."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]Trying to set invalid frame rate : 60, skipped."));
   MeshFramePlayerManager::SetFrameRate(0);
-  EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]Trying to set invalid frame rate : 0, skipped."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]Trying to set invalid frame rate : 0, skipped."));
   EXPECT_EQ(MeshFramePlayerManager::FrameRate(), 20);
   MeshFramePlayerManager::SetFrameRate(20);
-  EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]No need to update frame rate."));
+  if (vtest::kClientLogOn) EXPECT_TRUE(log_.Contains("[MeshFramePlayerManager]No need to update frame rate."));
   MeshFramePlayerManager::SetFrameRate(59);
   EXPECT_EQ(MeshFramePlayerManager::FrameRate(), 59);
   EXPECT_FLOAT_EQ(MeshFramePlayerManager::frameInterval(), 1.0f / 59.0f);

@@ -182,6 +182,7 @@ void LuaLibs::OpenSafe(lua_State* L) {
   lua_setfield(L, LUA_GLOBALSINDEX, "loadfile");
   lua_pushcfunction(L, &LuaLibs::DoFile);
   lua_setfield(L, LUA_GLOBALSINDEX, "dofile");
+  ConfineFileAccess(L);
 
   // package.loaders: keep the preload searcher, put the hook in place of the file and native loaders.
   lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);

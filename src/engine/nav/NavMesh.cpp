@@ -4,50 +4,51 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavWorld.h"
 
 namespace engine {
-namespace {
+namespace nav {
 
-constexpr int kMaxNodes = 4096;
-constexpr int kMaxPathPolys = 512;
-
-struct QueryDeleter {
-  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-};
-
-struct LiveData {
-  int id = 0;
-  int agentTypeID = 0;
-  Vector3 offset;
-  std::shared_ptr<NavMeshData> data;  // keeps the mesh the query reads alive
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-};
-
-struct World {
-  std::vector<LiveData> live;
-  int nextId = 1;
-};
+LiveData::LiveData() = default;
+LiveData::~LiveData() = default;
+LiveData::LiveData(LiveData&&) noexcept = default;
+LiveData& LiveData::operator=(LiveData&&) noexcept = default;
 
 World& TheWorld() {
   static World* world = new World();
   return *world;
 }
 
-void ToFloats(const Vector3& v, float* out) {
-  out[0] = v.x;
-  out[1] = v.y;
-  out[2] = v.z;
+LiveData* FindLive(int id) {
+  for (LiveData& d : TheWorld().live)
+    if (d.id == id) return &d;
+  return nullptr;
 }
-Vector3 FromFloats(const float* f) { return Vector3(f[0], f[1], f[2]); }
 
-// The nearest polygon of one data set round a world point; 0 when none lies in the box.
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
 dtPolyRef Nearest(const LiveData& d, const Vector3& world, const float* extents, Vector3& nearestWorld) {
+  const Vector3 local = world - d.offset;
+  if (!Finite(local) || !std::isfinite(extents[0]) || !std::isfinite(extents[1]) || !std::isfinite(extents[2]))
+    return 0;
+  // A box that misses the data's bounds finds nothing; leaving it out keeps far points out of the mesh's
+  // tile arithmetic.
+  const NavMeshData::Polygons& p = d.data->polygons();
+  if (local.x + extents[0] < p.boundsMin.x || local.x - extents[0] > p.boundsMax.x ||
+      local.z + extents[2] < p.boundsMin.z || local.z - extents[2] > p.boundsMax.z)
+    return 0;
   float center[3], nearest[3];
-  ToFloats(world - d.offset, center);
+  ToFloats(local, center);
   dtQueryFilter filter;
   dtPolyRef ref = 0;
   if (dtStatusFailed(d.query->findNearestPoly(center, extents, &filter, &ref, nearest)) || ref == 0) return 0;
@@ -55,7 +56,37 @@ dtPolyRef Nearest(const LiveData& d, const Vector3& world, const float* extents,
   return ref;
 }
 
-}  // namespace
+LiveData* NearestLive(const Vector3& world, int agentTypeID, dtPolyRef& ref, Vector3& nearestWorld) {
+  const float extents[3] = {NavMesh::kQueryExtentXZ, NavMesh::kQueryExtentY, NavMesh::kQueryExtentXZ};
+  LiveData* on = nullptr;
+  float bestDistance = 0;
+  ref = 0;
+  for (LiveData& d : TheWorld().live) {
+    if (d.agentTypeID != agentTypeID) continue;
+    Vector3 nearest;
+    const dtPolyRef r = Nearest(d, world, extents, nearest);
+    if (r == 0) continue;
+    const float distance = (nearest - world).sqrMagnitude();
+    if (on == nullptr || distance < bestDistance) {
+      on = &d;
+      ref = r;
+      nearestWorld = nearest;
+      bestDistance = distance;
+    }
+  }
+  return on;
+}
+
+}  // namespace nav
+
+using nav::FromFloats;
+using nav::LiveData;
+using nav::Nearest;
+using nav::TheWorld;
+using nav::ToFloats;
+using nav::World;
+using nav::kMaxNodes;
+using nav::kMaxPathPolys;
 
 bool NavMeshDataInstance::valid() const {
   if (id == 0) return false;
@@ -73,7 +104,7 @@ NavMeshDataInstance NavMesh::AddNavMeshData(std::shared_ptr<NavMeshData> data, c
   if (data == nullptr) return {};
   const dtNavMesh* mesh = data->Mesh();
   if (mesh == nullptr) return {};
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+  std::unique_ptr<dtNavMeshQuery, nav::QueryDeleter> query(dtAllocNavMeshQuery());
   if (query == nullptr || dtStatusFailed(query->init(mesh, kMaxNodes))) {
     Log::Error("Navigation data '" + data->name() + "': the path query could not be set up");
     return {};
@@ -131,23 +162,9 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int agentTyp
   path.status = NavMeshPathStatus::PathInvalid;
   const float extents[3] = {kQueryExtentXZ, kQueryExtentY, kQueryExtentXZ};
   // The start picks the data set: a path never leaves the mesh it starts on.
-  const LiveData* on = nullptr;
   dtPolyRef startRef = 0;
   Vector3 start;
-  float bestDistance = 0;
-  for (const LiveData& d : TheWorld().live) {
-    if (d.agentTypeID != agentTypeID) continue;
-    Vector3 nearest;
-    dtPolyRef ref = Nearest(d, from, extents, nearest);
-    if (ref == 0) continue;
-    const float distance = (nearest - from).sqrMagnitude();
-    if (on == nullptr || distance < bestDistance) {
-      on = &d;
-      startRef = ref;
-      start = nearest;
-      bestDistance = distance;
-    }
-  }
+  const LiveData* on = nav::NearestLive(from, agentTypeID, startRef, start);
   if (on == nullptr) return false;
   Vector3 end;
   dtPolyRef endRef = Nearest(*on, to, extents, end);

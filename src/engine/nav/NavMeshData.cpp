@@ -84,12 +84,17 @@ int NavMeshData::polygonCount() const {
 std::string NavMeshData::Validate(const Polygons& p) {
   if (!(std::isfinite(p.cellSize) && p.cellSize > 0) || !(std::isfinite(p.cellHeight) && p.cellHeight > 0))
     return "cell size and height must be positive";
+  if (p.cellSize > kMaxCellSize || p.cellHeight > kMaxCellSize)
+    return "cell size and height must not exceed " + std::to_string(static_cast<int>(kMaxCellSize));
   if (!std::isfinite(p.agentHeight) || !std::isfinite(p.agentRadius) || !std::isfinite(p.agentClimb) ||
       p.agentHeight < 0 || p.agentRadius < 0 || p.agentClimb < 0)
     return "agent dimensions must be finite and not negative";
   if (!Finite(p.boundsMin) || !Finite(p.boundsMax) || p.boundsMin.x > p.boundsMax.x || p.boundsMin.y > p.boundsMax.y ||
       p.boundsMin.z > p.boundsMax.z)
     return "bounds are not finite or min exceeds max";
+  for (float c : {p.boundsMin.x, p.boundsMin.y, p.boundsMin.z, p.boundsMax.x, p.boundsMax.y, p.boundsMax.z})
+    if (std::fabs(c) > kMaxCoordinate)
+      return "bounds must lie within " + std::to_string(static_cast<int>(kMaxCoordinate));
   if (p.vertsPerPolygon < 3 || p.vertsPerPolygon > kMaxVertsPerPolygon) return "vertices per polygon must be 3 to 6";
   const size_t nvp = static_cast<size_t>(p.vertsPerPolygon);
   if (p.vertices.size() % 3 != 0) return "vertex list is not whole (x, y, z) triples";

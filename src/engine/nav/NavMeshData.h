@@ -23,6 +23,10 @@ class NavMeshData : public Asset {
   static constexpr uint32_t kVersion = 1;
   static constexpr uint16_t kNone = 0xffff;  // unused polygon slot or missing neighbour
   static constexpr int kMaxVertsPerPolygon = 6;
+  // Caps that keep every point of a mesh (bounds minimum + 65535 cells) in the range the crowds' grids count
+  // in whole cells.
+  static constexpr float kMaxCoordinate = 1.0e6f;
+  static constexpr float kMaxCellSize = 10.0f;
 
   // The polygons as baked: vertices in cells (world = origin + (x * cellSize, y * cellHeight, z * cellSize)),
   // each polygon `vertsPerPolygon` vertex indices then as many neighbour polygon indices (kNone padding).

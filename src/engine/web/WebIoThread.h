@@ -1,5 +1,6 @@
 #pragma once
 // The one I/O thread that runs every web transfer: libcurl's multi interface plus local reads.
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -15,6 +16,8 @@ class WebIoThread {
   static void Abort(const std::shared_ptr<WebTransfer>& transfer);
   // Aborts everything without notifications and joins the thread.
   static void Shutdown();
+  // Body bytes received over HTTP(S) by every transfer so far.
+  static uint64_t ReceivedBytes();
 };
 
 }  // namespace engine

@@ -116,17 +116,26 @@ TEST_F(NavMeshTest, AgentPathIsPendingForOneFrameThenWalksAtItsSpeed) {
   agent->SetDestination(Vector3(9, 0, 9));
   EXPECT_TRUE(agent->pathPending());
   EXPECT_TRUE(std::isinf(agent->remainingDistance()));
-  Frames(1, 0.5f);
+  Frames(1, 0.1f);
   EXPECT_FALSE(agent->pathPending());
   EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
-  const float total = agent->remainingDistance();
-  EXPECT_NEAR(total, std::hypot(7.0f, 1.0f) + std::hypot(1.0f, 7.0f), 1e-3);
-  Frames(1, 0.5f);
-  EXPECT_NEAR(agent->remainingDistance(), total - 1, 1e-3);
-  EXPECT_NEAR(agent->path().corners[0].x, go->transform()->position().x, 1e-5);
-  Frames(20, 0.5f);
+  ASSERT_GE(agent->path().corners.size(), 3u);
+  EXPECT_EQ(agent->path().corners[0], go->transform()->position()) << "the agent's own position first";
+  EXPECT_NEAR(agent->path().corners.back().x, 9, 1e-3);
+  EXPECT_NEAR(agent->path().corners.back().z, 9, 1e-3);
+  const float whole = std::hypot(7.0f, 1.0f) + std::hypot(1.0f, 7.0f);
+  EXPECT_NEAR(agent->remainingDistance(), whole - Vector3::Distance(Vector3(1, 0, 1), go->transform()->position()),
+              0.05f)
+      << "it walks as the path arrives";
+  // Once up to speed on the straight it covers speed x time.
+  Frames(2, 0.1f);
+  const float before = agent->remainingDistance();
+  Frames(1, 0.1f);
+  EXPECT_NEAR(before - agent->remainingDistance(), 0.2f, 0.02f);
+  Frames(100, 0.1f);
   EXPECT_NEAR(go->transform()->position().x, 9, 1e-3);
   EXPECT_NEAR(go->transform()->position().z, 9, 1e-3);
+  EXPECT_TRUE(agent->hasPath());
   EXPECT_NEAR(agent->remainingDistance(), 0, 1e-4);
   agent->ResetPath();
   EXPECT_FALSE(agent->hasPath());
@@ -151,6 +160,22 @@ TEST_F(NavMeshTest, NavmeshAssetTypeParsesTheBakedForm) {
   EXPECT_EQ(engine::AssetCast<engine::NavMeshData>(loaded.asset)->polygonCount(), 3);
   bytes.resize(bytes.size() - 1);
   EXPECT_EQ(type->load(bytes, context).asset, nullptr);
+
+  // Meshes so large or coarse that their points leave the range the crowds count in are refused.
+  using Polygons = engine::NavMeshData::Polygons;
+  const std::vector<void (*)(Polygons&)> tooBig = {
+      [](Polygons& p) { p.cellSize = 1e30f; },
+      [](Polygons& p) { p.cellHeight = 11; },
+      [](Polygons& p) { p.boundsMin.x = -2e6f; },
+      [](Polygons& p) { p.boundsMax.z = 1e30f; },
+  };
+  for (size_t i = 0; i < tooBig.size(); ++i) {
+    Polygons p = LShape()->polygons();
+    tooBig[i](p);
+    std::string error;
+    EXPECT_EQ(engine::NavMeshData::Parse(engine::NavMeshData(p).Serialize(), error), nullptr) << i;
+    EXPECT_FALSE(error.empty()) << i;
+  }
 }
 
 }  // namespace
