@@ -7,6 +7,9 @@
 #include "engine/input/InputFeed.h"
 #include "engine/log/LogCapture.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/UICamera.h"
 #include "input_guide/GuideManager.h"
 #include "input_guide/GuideManagerWrapper.h"
 #include "input_guide/InputGuideComponents.h"
@@ -35,14 +38,28 @@ const char* kHandler = R"lua(
   return M
 )lua";
 
+// The game's own tap handling: the first `Chain` taps start the guide `NextGuide`, as a tutorial chains its
+// guides.
+const char* kChainingHandler = R"lua(
+  local M = {}
+  function M:Click(x, y)
+    Taps = Taps + 1
+    if Taps <= Chain then
+      GuideManagerWrapper.Instance:ActiveGuide('next', NextGuide, function(r) NextResult = r end, -1)
+    end
+  end
+  return M
+)lua";
+
 class InputGuideBindingsTest : public vtest::ScriptHostTest {
  protected:
   void SetUp() override {
     vtest::ScriptHostTest::SetUp();
     RegisterInputGuideBindings();
     RegisterInputGuideComponents();
+    engine::RegisterPhysicsComponents();
     Guide::GuideManager::Instance().ResetForTests();
-    StartWithScripts("lua_input", {Script("Input/Handler", kHandler)});
+    StartWithScripts("lua_input", {Script("Input/Handler", kHandler), Script("Input/Chaining", kChainingHandler)});
     Host_().LoadLuaBundle("lua_input");
     Host_().Initiate();
   }
@@ -54,12 +71,12 @@ class InputGuideBindingsTest : public vtest::ScriptHostTest {
   }
 
   // The recogniser and the script handler on one object, as the map carries them.
-  SimpleInputHandler* MakeHandler() {
+  SimpleInputHandler* MakeHandler(const char* module = "Input/Handler") {
     engine::GameObject* go = engine::GameObject::Create("Map");
     go->SetActive(false);
     input_ = go->AddComponent<InputManager>();
     auto* handler = go->AddComponent<SimpleInputHandler>();
-    handler->lua = "Input/Handler";
+    handler->lua = module;
     go->SetActive(true);
     Frames(1);
     return handler;
@@ -165,6 +182,65 @@ TEST_F(InputGuideBindingsTest, ATapAfterADragEndedUnseenIsAClick) {
   InputFeed::TouchEnd(0, {100, 100});
   Frames(1);
   EXPECT_EQ(Calls(), "Press 10 20,Drag 60 20,Press 100 100,Click 100 100");
+}
+
+// The tap on a guide's target reaches the game's handler first; a guide that handler starts begins at its
+// first step, and the tap it was started by does not count for that step.
+TEST_F(InputGuideBindingsTest, AGuideStartedByTheTapOnTheTargetBeginsAtItsFirstStep) {
+  MakeHandler("Input/Chaining");
+  Run(R"lua(
+    Taps, Chain = 0, 1
+    NextGuide = '[{"type":0,"path":"Barracks"},{"type":0,"path":"Train"}]'
+    for _, name in ipairs({'Gate', 'Barracks', 'Train'}) do GameObject.New(name):AddComponent('BoxCollider') end
+    GuideManagerWrapper.Instance:ActiveGuide('first', '[{"type":0,"path":"Gate"}]', function(r) FirstResult = r end, -1)
+  )lua");
+  Frames(2);
+  Guide::GuideManager& guides = Guide::GuideManager::Instance();
+  auto target = [&]() -> engine::GameObject* {
+    std::shared_ptr<Guide::GuideItem> step = guides.CurrentGuideItem();
+    return step != nullptr ? step->TargetObject.get() : nullptr;
+  };
+  auto colliderOn = [](const char* name) {
+    return engine::GameObject::Find(name)->GetComponent<engine::BoxCollider>()->enabled();
+  };
+  ASSERT_EQ(target(), engine::GameObject::Find("Gate"));
+
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  Frames(2);
+  EXPECT_EQ(Run("return Taps").AsNumber(), 1);
+  EXPECT_EQ(target(), engine::GameObject::Find("Barracks"));
+  EXPECT_TRUE(colliderOn("Barracks"));
+  EXPECT_FALSE(colliderOn("Train"));
+
+  // The new guide then runs its steps in order.
+  engine::UICamera::Click(engine::GameObject::Find("Barracks"));
+  Frames(2);
+  EXPECT_EQ(target(), engine::GameObject::Find("Train"));
+  EXPECT_TRUE(colliderOn("Train"));
+  // The first guide was replaced, so its callback hears nothing; the new one has not finished.
+  EXPECT_TRUE(Run("return NextResult == nil and FirstResult == nil").AsBool());
+}
+
+// A handler that starts a guide on the object just tapped: the new step's listener is not handed the tap
+// that made it, so one tap is one tap (before, each new listener heard it again and again).
+TEST_F(InputGuideBindingsTest, ATapReachesTheListenersTheObjectHadWhenItWasTapped) {
+  MakeHandler("Input/Chaining");
+  Run(R"lua(
+    Taps, Chain = 0, 5
+    NextGuide = '[{"type":0,"path":"Gate"}]'
+    GameObject.New('Gate'):AddComponent('BoxCollider')
+    GuideManagerWrapper.Instance:ActiveGuide('first', NextGuide, function() end, -1)
+  )lua");
+  Frames(2);
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  EXPECT_EQ(Run("return Taps").AsNumber(), 1);
+  Frames(2);
+  std::shared_ptr<Guide::GuideItem> step = Guide::GuideManager::Instance().CurrentGuideItem();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->TargetObject.get(), engine::GameObject::Find("Gate"));
+  // The step waits for the next tap, which the game hears once more.
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  EXPECT_EQ(Run("return Taps").AsNumber(), 2);
 }
 
 }  // namespace

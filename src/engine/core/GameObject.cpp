@@ -187,7 +187,10 @@ void GameObject::DestroyNow() {
 void GameObject::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
   bool handled = false;
   if (IsAlive() && activeInHierarchy_) {
-    for (size_t i = 0; i < components_.size(); ++i) {
+    // The components the object had when the message came: one that a receiver adds does not hear it
+    // (a receiver that adds its own kind again would otherwise be called without end).
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (c->IsAlive() && c->ReceiveMessage(method, arg)) handled = true;
     }
