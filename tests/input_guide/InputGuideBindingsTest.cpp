@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/assets/Resources.h"
 #include "engine/input/InputFeed.h"
 #include "engine/log/LogCapture.h"
 #include "engine/lua/LuaBindings.h"
@@ -51,6 +54,18 @@ const char* kChainingHandler = R"lua(
   return M
 )lua";
 
+// A script on the guide pointer's template: the pointer's first showing starts the guide `PointerGuide`.
+const char* kPointerScript = R"lua(
+  local M = {}
+  function M:Awake()
+    if PointerGuide == nil then return end
+    local json = PointerGuide
+    PointerGuide = nil
+    GuideManagerWrapper.Instance:ActiveGuide('from the pointer', json, function(r) Heard[#Heard + 1] = 'inner ' .. r end, 7)
+  end
+  return M
+)lua";
+
 class InputGuideBindingsTest : public vtest::ScriptHostTest {
  protected:
   void SetUp() override {
@@ -59,7 +74,8 @@ class InputGuideBindingsTest : public vtest::ScriptHostTest {
     RegisterInputGuideComponents();
     engine::RegisterPhysicsComponents();
     Guide::GuideManager::Instance().ResetForTests();
-    StartWithScripts("lua_input", {Script("Input/Handler", kHandler), Script("Input/Chaining", kChainingHandler)});
+    StartWithScripts("lua_input", {Script("Input/Handler", kHandler), Script("Input/Chaining", kChainingHandler),
+                                    Script("Input/Pointer", kPointerScript)});
     Host_().LoadLuaBundle("lua_input");
     Host_().Initiate();
   }
@@ -241,6 +257,43 @@ TEST_F(InputGuideBindingsTest, ATapReachesTheListenersTheObjectHadWhenItWasTappe
   // The step waits for the next tap, which the game hears once more.
   engine::UICamera::Click(engine::GameObject::Find("Gate"));
   EXPECT_EQ(Run("return Taps").AsNumber(), 2);
+}
+
+// The guide pointer comes from the bundles' template, whose scripts wake while the guide starts: a guide one
+// of them starts replaces the one being started, whose handlers and time-out are then not attached.
+TEST_F(InputGuideBindingsTest, AGuideStartedWhileAnotherStartsIsTheOneThatRunsAndCallsBack) {
+  engine::BundleWriter writer;
+  const std::string pointer =
+      R"({"objects": [{"id": 1, "name": "GuideUI_Arrow", "components": [{"type": "LuaBehaviour", "fields": {"lua": "Input/Pointer"}}]}]})";
+  ASSERT_TRUE(writer.Add("Assets/Resources/GuideUI_Arrow.prefab", "template",
+                         std::vector<uint8_t>(pointer.begin(), pointer.end()))
+                  .ok());
+  auto bytes = writer.ToBytes();
+  ASSERT_TRUE(bytes.ok());
+  auto builtin = engine::AssetBundle::LoadFromMemory(std::move(bytes.value()), "builtin_pointer");
+  ASSERT_NE(builtin, nullptr);
+  engine::Resources::AddBuiltinBundle(builtin);
+
+  Run(R"lua(
+    Heard = {}
+    for _, name in ipairs({'Gate', 'Barracks'}) do GameObject.New(name):AddComponent('BoxCollider') end
+    PointerGuide = '[{"type":0,"path":"Barracks"}]'
+    GuideManagerWrapper.Instance:ActiveGuide('outer', '[{"type":0,"path":"Gate"}]', function(r) Heard[#Heard + 1] = 'outer ' .. r end, 0.5)
+  )lua");
+  Frames(2);
+  Guide::GuideManager& guides = Guide::GuideManager::Instance();
+  ASSERT_NE(guides.CurrentGuideItem(), nullptr);
+  EXPECT_EQ(guides.CurrentGuideItem()->TargetObject.get(), engine::GameObject::Find("Barracks"));
+  EXPECT_FLOAT_EQ(guides.TimeOutLimit, 7.0f) << "the time-out of the guide that runs";
+  EXPECT_EQ(guides.OnGuideFinish.size(), 1u);
+  EXPECT_EQ(guides.FindTargetTimeOutCallback.size(), 1u);
+
+  engine::UICamera::Click(engine::GameObject::Find("Barracks"));
+  Frames(2);
+  EXPECT_EQ(Run("return table.concat(Heard, ',')").AsString(), "inner 1");
+  EXPECT_TRUE(guides.OnGuideFinish.empty());
+  engine::Resources::ClearBuiltinBundles();
+  builtin->Unload(true);
 }
 
 }  // namespace
