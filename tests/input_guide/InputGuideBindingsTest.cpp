@@ -58,11 +58,13 @@ const char* kChainingHandler = R"lua(
 const char* kPointerScript = R"lua(
   local M = {}
   function M:Awake()
+    Pointers = (Pointers or 0) + 1
     if PointerGuide == nil then return end
     local json = PointerGuide
     PointerGuide = nil
     GuideManagerWrapper.Instance:ActiveGuide('from the pointer', json, function(r) Heard[#Heard + 1] = 'inner ' .. r end, 7)
   end
+  function M:OnDestroy() Pointers = Pointers - 1 end
   return M
 )lua";
 
@@ -287,6 +289,7 @@ TEST_F(InputGuideBindingsTest, AGuideStartedWhileAnotherStartsIsTheOneThatRunsAn
   EXPECT_FLOAT_EQ(guides.TimeOutLimit, 7.0f) << "the time-out of the guide that runs";
   EXPECT_EQ(guides.OnGuideFinish.size(), 1u);
   EXPECT_EQ(guides.FindTargetTimeOutCallback.size(), 1u);
+  EXPECT_EQ(Run("return Pointers").AsNumber(), 1) << "the replaced step's pointer goes";
 
   engine::UICamera::Click(engine::GameObject::Find("Barracks"));
   Frames(2);
