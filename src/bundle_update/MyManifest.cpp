@@ -220,10 +220,10 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
 
   auto manifest = std::make_unique<MyManifest>();
   // Pieces end at "=" and, in a text written with line breaks, at the end of a line; a carriage
-  // return before either ends the piece too (CRLF texts read like LF ones).
+  // return (or several) before either ends the piece too (CRLF texts read like LF ones).
   Pieces pieces(text, "=\n");
   for (std::string_view piece; pieces.Next(piece);) {
-    if (piece.ends_with('\r')) piece.remove_suffix(1);
+    while (piece.ends_with('\r')) piece.remove_suffix(1);
     if (piece.substr(0, kPatchPrefix.size()) == kPatchPrefix) {
       std::string why;
       std::optional<PatchMap> map = ParsePatches(piece.substr(kPatchPrefix.size()), &why);

@@ -368,8 +368,9 @@ bool FullManifest::Parse(std::string_view text) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    // Texts written with CRLF line ends read like LF ones: a carriage return at the end ends the line.
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Texts written with CRLF line ends read like LF ones: carriage returns at the end end the line.
+    // All of them go, so a line read once writes back to one that reads the same.
+    while (line.ends_with('\r')) line.remove_suffix(1);
     start = end + 1;
     ++lineNumber;
     if (line.substr(0, kImagePrefix.size()) == kImagePrefix) {

@@ -66,6 +66,16 @@ TEST(FullManifest, ReadsRecordsAndTheLastImageLine) {
             "I:second.png,2,2,1,0\n");
 }
 
+// Line ends of several carriage returns end the line like one: what is read writes back to a text
+// that reads the same (one stripped per read lost one more at every save).
+TEST(FullManifest, TrailingCarriageReturnsEndTheLine) {
+  FullManifest m = Parsed("ui==1=c.png==12=h2==H\r\r\r\nI:a.png,1,1,0,0\r\r\n");
+  EXPECT_EQ(m.Get("ui")->hash, "H");
+  EXPECT_EQ(m.GetImageLine(), "I:a.png,1,1,0,0");
+  const std::string once = m.ToText();
+  EXPECT_EQ(Parsed(once).ToText(), once);
+}
+
 TEST(FullManifest, PrefixMarksTheManifestSimplified) {
   FullManifest m = Parsed("a=Assets/HotRes/UI/=0=x==1=h==H\n");
   EXPECT_TRUE(m.IsSimplified());
