@@ -68,10 +68,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // Every folder's registrations, once per process: the binding layer and the type registry keep them.
-void RegisterClient() {
+void Player::RegisterClient() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Component types; the engine's physics, UI and render components register themselves.
@@ -100,6 +98,8 @@ void RegisterClient() {
         [] { SpriteManager::Instance()->ReleaseDestroyedGroups(); });
   });
 }
+
+namespace {
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
   std::ifstream in(path, std::ios::binary);

@@ -44,6 +44,8 @@ class Player {
 
   // The whole run; answers the process exit code. A fatal error is one line on `out`.
   int Run();
+  // Every component type and Lua binding set the client registers (once per process; Run does it).
+  static void RegisterClient();
 
  private:
   bool SetUp();

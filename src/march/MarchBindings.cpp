@@ -60,13 +60,16 @@ void BindMarchClasses(engine::LuaRegistry& r) {
   r.BindClass<PathLine>("PathLine")
       .Static("Create", [](std::string material, float width, float uvRatio,
                            float uvHeight) { return PathLine::Create(material, width, uvRatio, uvHeight); })
+      .Range(2, PathLine::kMinWidth, PathLine::kMaxWidth)
       .Static("Create", [](RectsGroup* group, float width, float uvRatio,
                            float uvHeight) { return PathLine::Create(group, width, uvRatio, uvHeight); })
+      .Range(2, PathLine::kMinWidth, PathLine::kMaxWidth)
       // Materials cross as engine objects; the batch keeps this one alive.
       .Static("GetMaterial",
               [](std::string material) -> engine::Material* { return PathLine::GetMaterial(material).get(); })
       .Method("Initiate", &PathLine::Initiate)
       .Method("InitiateByBytes", &PathLine::InitiateByBytes)
+      .Length(1, 12 * PathLine::kMaxPoints)
       .Method("InitiatePrepare", &PathLine::InitiatePrepare)
       .Method("InitiateAdd", &PathLine::InitiateAdd)
       .Method("InitiatePush", &PathLine::InitiatePush)

@@ -71,6 +71,8 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
 
   r.BindClass<TDTerrain, LuaBehaviour>("TDTerrain")
       .Method("Initiate", &TDTerrain::Initiate)
+      .Range(1, 0, TDTerrain::kMaxMapSize)
+      .Range(2, 0, TDTerrain::kMaxMapSize)
       .Method("ActiveGrids", &TDTerrain::ActiveGrids)
       .Method("DeactiveGrids", &TDTerrain::DeactiveGrids)
       .Method("SwitchActiveGrids", &TDTerrain::SwitchActiveGrids)

@@ -93,12 +93,14 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
     if (spans[r].first >= spans[r].last) continue;
     for (int32_t c = first; c <= last; ++c) {
       for (int32_t l = 0; l < layers_; ++l) lengthsBefore_[l] = zoneIndices_[l].size();
-      const int32_t pc = c + originCol - prevOriginCol;
-      const int32_t pr = r + originRow - prevOriginRow;
+      // In 64 bits: origins follow the scripts' positions and may lie anywhere in the int range.
+      const int64_t pc = int64_t{c} + originCol - prevOriginCol;
+      const int64_t pr = int64_t{r} + originRow - prevOriginRow;
       bool copied = false;
       if (reuse_ && pc >= 0 && pc < cols && pr >= 0 && pr < rows) {
         for (int32_t l = 0; l < layers_; ++l) {
-          const uint32_t packed = prevCellRanges_[RangeIndex(pc, pr, l)];
+          const uint32_t packed =
+              prevCellRanges_[RangeIndex(static_cast<int32_t>(pc), static_cast<int32_t>(pr), l)];
           if (packed == 0) continue;
           CopyCellTriangles(zoneIndices_[l], prevZoneIndices_[l], packed);
           copied = true;
@@ -135,8 +137,8 @@ int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
 
 void MyTerrianMesh::BuildCell(int32_t c, int32_t r) {
   const float s = scaledCellSize;
-  const float x = s * (static_cast<float>(c + originCol) + 0.5f);
-  const float z = s * (static_cast<float>(r + originRow) + 0.5f);
+  const float x = s * (static_cast<float>(int64_t{c} + originCol) + 0.5f);
+  const float z = s * (static_cast<float>(int64_t{r} + originRow) + 0.5f);
   const int32_t S = std::max(subdivision, 1);
   const int32_t n = IsZoneEdge(x, z) ? S : 1;
   const int32_t a = S / n;
@@ -197,11 +199,12 @@ int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
   if (entry > 0) return entry - 1;
   if (!reuse_) return -1;
   const int32_t S = std::max(subdivision, 1);
-  const int32_t pc = sx / S + originCol - prevOriginCol;
-  const int32_t pr = sz / S + originRow - prevOriginRow;
+  const int64_t pc = int64_t{sx} / S + originCol - prevOriginCol;
+  const int64_t pr = int64_t{sz} / S + originRow - prevOriginRow;
   if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return -1;
-  const int32_t ox = sx + S * (originCol - prevOriginCol);
-  const int32_t oz = sz + S * (originRow - prevOriginRow);
+  // Within the grid now: the previous cell is, so its point is.
+  const int64_t ox = sx + S * (int64_t{originCol} - prevOriginCol);
+  const int64_t oz = sz + S * (int64_t{originRow} - prevOriginRow);
   const int32_t old = prevVertexIndexMap_[static_cast<size_t>(ox) + static_cast<size_t>(oz) * gridStride_];
   if (old <= 0) return -1;
   return static_cast<int32_t>(MapOldVertex(static_cast<uint32_t>(old - 1)));

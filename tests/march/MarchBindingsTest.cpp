@@ -30,6 +30,17 @@ class MarchBindingsTest : public vtest::ScriptHostTest {
   }
 };
 
+// A width a script gives a line is held to its range: a line of width 0 would cut segments endlessly.
+TEST_F(MarchBindingsTest, LineWidthsOutsideTheirRangeAreRefused) {
+  for (const char* width : {"0", "-1", "0/0", "1e30"}) {
+    const std::string error = Fail(std::string("PathLine.Create('route', ") + width + ", 1, 1)");
+    EXPECT_NE(error.find("bad argument #2 to 'PathLine.Create' (number out of range: number 0.001..1000000)"),
+              std::string::npos)
+        << width << ": " << error;
+  }
+  EXPECT_TRUE(Run("return PathLine.Create('route', 0.5, 1, 1) ~= nil").AsBool());
+}
+
 TEST_F(MarchBindingsTest, ScriptsDrawRoutesAndLines) {
   engine::Resources::AddBuiltinBundle(engine::AssetBundle::LoadFromMemory(vtest::BuildBundle(
       {{"PathLine.prefab", "template", vtest::Bytes(R"({"objects": [{"name": "PathLine", "components": [

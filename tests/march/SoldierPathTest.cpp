@@ -150,6 +150,28 @@ TEST_F(SoldierPathTest, CatchUpSkipsTheWaypointsAlreadyPassed) {
   EXPECT_EQ(s->waypoint(), 0);
 }
 
+// A tiny pick distance from a script would make the catch-up walk billions of steps (or convert a number
+// beyond the int range); it is held to its cap.
+TEST_F(SoldierPathTest, ATinyPickDistanceDoesNotMakeTheCatchUpEndless) {
+  Seeker::SetSearchFunction([](const Vector3& from, const Vector3& to, std::vector<Vector3>& points) {
+    points = {from, to};
+    return true;
+  });
+  for (const char* dist : {"1e-30", "1e-6"}) {
+    SoldierPath* s = NewSoldier({0, 0, 0});
+    lua().SetGlobal("S", engine::LuaValue(static_cast<engine::Object*>(s)));
+    Run(std::string("S.pickNextWaypointDist = ") + dist);
+    s->target = {10, 0, 0};
+    s->SearchPath();
+    s->transform()->SetPosition({5, 0, 0});
+    Run("Arrived = 0");
+    Frames(1);  // the answer arrives; the walk past the end reaches it
+    EXPECT_TRUE(s->searchAllowed()) << dist;
+    EXPECT_LE(Arrived(), 1) << dist;
+    engine::Object::Destroy(s->gameObject());
+  }
+}
+
 TEST_F(SoldierPathTest, AFailedSearchKeepsThePathFollowed) {
   SoldierPath* s = NewSoldier({0, 0, 0});
   s->canMove = false;

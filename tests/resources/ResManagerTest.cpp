@@ -407,6 +407,11 @@ TEST_F(ResManagerTest, ScriptsReachTheManagerAndImageGroups) {
             std::string::npos);
   EXPECT_EQ(Run("return ResManager.Instance.PreferredFont.name").AsString(), "Arial");
   EXPECT_EQ(Run("local g = ImageResGroup.New({'inside.png', 'inside.png', 'x'}, 1) return g.Frames").AsNumber(), 3);
+  // Every list is made, empty or not: the count is capped.
+  EXPECT_NE(Fail("ImageResGroup.New({'x'}, 2^31 - 1)")
+                .find("bad argument #2 to 'ImageResGroup.New' (number out of range: integer 0..4096)"),
+            std::string::npos);
+  EXPECT_EQ(Run("return ImageResGroup.New({'x'}, 4096).Groups").AsNumber(), 4096);
   Run("Done = false ResManager.Instance:LoadScene('Nowhere', function() Done = true end)");
   Frames(5);
   EXPECT_FALSE(lua().GetGlobal("Done").AsBool());

@@ -171,6 +171,20 @@ TEST_F(VisualsBindingsTest, SequencesShowANewListAtOnceAndStepEveryFrameAtDurati
   Run("Seq = nil");
 }
 
+// Grid sides and group counts are capped where scripts set them; a refused value changes nothing.
+TEST_F(VisualsBindingsTest, SpriteGridsAndGroupCountsAreCapped) {
+  Run("S = SpriteManager.Instance:CreateSprite() S:SetGrids(2, 3)");
+  for (const char* grids : {"50000, 50000", "2^31 - 1, 1", "1, 257", "0, 1", "0/0, 1"}) {
+    const std::string error = Fail(std::string("S:SetGrids(") + grids + ")");
+    EXPECT_NE(error.find("to 'MySprite:SetGrids' (number out of range: integer 1..256)"), std::string::npos)
+        << grids << ": " << error;
+  }
+  EXPECT_EQ(Run("return S.Segments").AsNumber(), 6);
+  EXPECT_EQ(Run("S:SetGrids(256, 256) return S.Segments").AsNumber(), 65536);
+  const std::string error = Fail("SpriteManager.Instance:CreateSequentialSpriteGroup():Initiate({'a.png'}, 2^31 - 1)");
+  EXPECT_NE(error.find("(number out of range: integer 0..4096)"), std::string::npos) << error;
+}
+
 // RectsGroup.Create takes the bundle's material as it is and leaves it alone when the batch goes.
 class RectsGroupBundleTest : public vtest::ScriptHostTest {};
 
