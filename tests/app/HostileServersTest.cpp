@@ -102,7 +102,8 @@ TEST_F(HostileServersTest, RefusedAnswersAreRetriedAndTheRunStillPlays) {
 // against an honest directory plays.
 TEST_F(HostileServersTest, ARemoteManifestWithRefusedRequiredRecordsStopsTheStartThenAnHonestOnePlays) {
   const std::string text = work_.File("remote_manifest");
-  ASSERT_EQ(std::system(("xz --format=lzma -dc " + Quote(vtest::demo::kDemo + "/server/remote_manifest.lzma") + " > " + Quote(text)).c_str()), 0);
+  const std::string demoManifest = vtest::demo::kDemo + "/server/remote_manifest.lzma";
+  ASSERT_EQ(std::system(("xz --format=lzma -dc " + Quote(demoManifest) + " > " + Quote(text)).c_str()), 0);
   std::ofstream(work_.File("hostile_manifest")) << "../../evil,,0,5,x,0123456789ABCDEF0123456789ABCDEF=" << ReadFile(text);
   ASSERT_EQ(std::system(("xz --format=lzma -c " + Quote(work_.File("hostile_manifest")) + " > " +
                          Quote(work_.File("hostile_manifest.lzma"))).c_str()), 0);

@@ -179,7 +179,8 @@ TEST_F(ImageSyncTest, ADownloadBaseThatIsNotTheWebCopiesNoLocalFile) {
   std::ofstream(outside + "/secret.jpg") << "not a head image";
   ImageDownloader* worker = MakeWorker();
   int uid = 0;
-  for (const std::string& base : {"file://" + outside + "/", "FILE://" + outside + "/", "jar:file://" + outside + "!/"}) {
+  for (const std::string& base :
+       {"file://" + outside + "/", "FILE://" + outside + "/", "jar:file://" + outside + "!/"}) {
     SCOPED_TRACE(base);
     BaseDefine::DownloadHeaderImageURL() = base;
     ImageSyncTask::DownloadImage(++uid, "secret.jpg", Icon("secret.jpg"));
