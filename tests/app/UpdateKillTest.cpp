@@ -117,12 +117,15 @@ TEST_F(UpdateKillTest, KilledAtRandomMomentsTheCacheStaysConsistentAndTheNextSta
     ASSERT_TRUE(client->started());
     // Waiting is the point here: the kill must land at an arbitrary moment of the run.
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-    const bool killed = client->Kill();
+    int code = -1;
+    const bool killed = client->Kill(&code);
     ExpectConsistent(data);
-    // A run that ended before its kill leaves nothing to repair: start the next one from a fresh install.
+    // A run that ended before its kill went on from what the kills before it left: it must have played. It
+    // leaves nothing to repair, so the next one starts from a fresh install.
     if (killed) {
       ++cut;
     } else {
+      EXPECT_EQ(code, 0) << "a run that ended on its own";
       fs::remove_all(data);
     }
     if (HasFatalFailure() || HasFailure()) FAIL() << "after the kill:\n" << ReadFile(log);
