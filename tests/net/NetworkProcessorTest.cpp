@@ -575,9 +575,11 @@ TEST_F(NetworkProcessorTest, AFrameCutShortByAReconnectGoesOutWholeOnTheNextConn
   p->Send(Vantor::StringBytes(std::string_view("first")));
   p->Send(Vantor::StringBytes(std::string_view(big)));
   p->Send(Vantor::StringBytes(std::string_view("after")));
-  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck.
-  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.ReceivedStream().size() == 64; }));
-  EXPECT_EQ(server.FramesReceived(), 1u);
+  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck. The server
+  // records the bytes before it counts the frame they complete, so both are waited for.
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {
+    return s.ReceivedStream().size() == 64 && s.FramesReceived() == 1;
+  }));
 
   ASSERT_TRUE(p->ReConnect());
   ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {
