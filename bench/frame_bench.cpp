@@ -1,11 +1,13 @@
 // The frame loop's every-frame event over many components, against a plain loop of virtual calls
-// over the same objects (the limit), and the cost of resuming many waiting routines per frame.
+// over the same objects (the limit), the cost of resuming many waiting routines per frame, and of
+// destroying a large hierarchy.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 
@@ -65,6 +67,23 @@ void BM_ResumeWaitingRoutines(benchmark::State& state) {
   Engine::Instance().Reset();
 }
 BENCHMARK(BM_ResumeWaitingRoutines);
+
+// Destroying one root with n children (a script's list of items, say): each object is visited once.
+void BM_DestroyWideHierarchy(benchmark::State& state) {
+  Engine::Instance().Reset();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameObject* root = GameObject::Create("root");
+    for (int i = 0; i < n; ++i) GameObject::Create("c")->transform()->SetParent(root->transform(), false);
+    state.ResumeTiming();
+    Object::Destroy(root);
+    Engine::Instance().Tick(0.016f);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  Engine::Instance().Reset();
+}
+BENCHMARK(BM_DestroyWideHierarchy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

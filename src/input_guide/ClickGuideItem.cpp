@@ -65,7 +65,7 @@ engine::Routine ClickGuideItem::DoGuide() {
   if (target->GetComponent<GuideEventListener>() == nullptr) target->AddComponent<GuideEventListener>();
   target->SendMessage("OnGuideTargetConfirm", {}, engine::SendMessageOptions::DontRequireReceiver);
   manager.DisableOtherColliders({target});
-  if (GuideUI* ui = manager.GetGuideUI(0)) manager.ShowGuideUI(ui->GenerateGuideUI(self));
+  if (GuideUI* ui = manager.GetGuideUI(0)) ShowUnlessStopped(manager, ui->GenerateGuideUI(self));
 }
 
 void ClickGuideItem::StopGuide() {

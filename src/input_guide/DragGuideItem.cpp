@@ -42,7 +42,8 @@ engine::Routine DragGuideItem::DoGuide() {
   if (StopSearch || !FromObj || !ToObj) co_return;
   GuideManager& manager = GuideManager::Instance();
   manager.DisableOtherColliders({FromObj.get(), ToObj.get()});
-  if (GuideUI* ui = manager.GetGuideUI(1)) manager.ShowGuideUI(ui->GenerateGuideUI(self));
+  if (GuideUI* ui = manager.GetGuideUI(1)) ShowUnlessStopped(manager, ui->GenerateGuideUI(self));
+  if (StopSearch) co_return;
   engine::GameObject* to = ToObj.get();
   if (to != nullptr && to->GetComponent<GuideEventListener>() == nullptr) {
     auto* listener = to->AddComponent<GuideEventListener>();

@@ -25,13 +25,16 @@ bool GuideEventListener::ReceiveMessage(std::string_view method, const engine::M
 void GuideEventListener::OnClick() {
   if (!enabled() || !IsAlive()) return;
   GuideManager& manager = GuideManager::Instance();
-  if (InputManager* input = InputManager::Instance()) {
-    if (std::shared_ptr<GuideItem> step = manager.CurrentGuideItem())
-      input->SimulateClick(CaculateTargetPos(step->TargetObject.get()));
-  }
+  const std::shared_ptr<GuideItem> step = manager.CurrentGuideItem();
   engine::GameObject* clicked = gameObject();
+  // Gone before the game hears the click: a guide its handler starts puts a listener of its own here.
   SetEnabled(false);
   engine::Object::Destroy(this);
+  if (InputManager* input = InputManager::Instance()) {
+    if (step != nullptr) input->SimulateClick(CaculateTargetPos(step->TargetObject.get()));
+  }
+  // The game's handler may have ended or replaced the guide: a new guide's step is not this click's to end.
+  if (manager.CurrentGuideItem() != step) return;
   manager.PostOnNextStep(clicked);
   manager.NextStep();
 }

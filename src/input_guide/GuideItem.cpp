@@ -6,6 +6,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "input_guide/GuideManager.h"
 
 namespace Guide {
 
@@ -48,6 +49,14 @@ void GuideItem::StopGuide() {
   StopSearch = true;
   // A stopped step's search must not time out the engine later.
   TimeOutCall = nullptr;
+}
+
+void GuideItem::ShowUnlessStopped(GuideManager& manager, engine::GameObject* ui) const {
+  if (!StopSearch) {
+    manager.ShowGuideUI(ui);
+  } else if (ui != nullptr) {
+    engine::Object::Destroy(ui);
+  }
 }
 
 engine::Camera* GuideItem::FindRootCamera(engine::GameObject* object) {

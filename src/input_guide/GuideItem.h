@@ -16,6 +16,8 @@ class Camera;
 
 namespace Guide {
 
+class GuideManager;
+
 // One record of a guide text; a missing key leaves its field at 0 or empty.
 struct GuideJsonItem {
   int type = 0;
@@ -54,6 +56,11 @@ class GuideItem : public std::enable_shared_from_this<GuideItem> {
 
   // The first camera under the object's root (objects active in the hierarchy only), or null.
   static engine::Camera* FindRootCamera(engine::GameObject* object);
+
+ protected:
+  // Shows the step's UI object; destroys it instead when the step was stopped while it was made (scripts on
+  // its template may start another guide).
+  void ShowUnlessStopped(GuideManager& manager, engine::GameObject* ui) const;
 };
 
 }  // namespace Guide

@@ -61,24 +61,30 @@ bool GuideManagerWrapper::ActiveGuide(const std::string& /*name*/, const std::st
     if (callback) callback(result);
     handlers->Detach();
   };
+  // Kept here too: scripts that wake while the guide starts (its pointer's) may call in again and replace
+  // the facade's members.
+  const auto finish = std::make_shared<const VoidFn>([report] { report(1); });
+  const auto timedOut = std::make_shared<const VoidFn>([report] { report(2); });
   stepHandler = SharedStepHandler();
-  finishHandler = std::make_shared<const VoidFn>([report] { report(1); });
-  timeOutHandler = std::make_shared<const VoidFn>([report] { report(2); });
-  handlers->finish = finishHandler;
-  handlers->timeOut = timeOutHandler;
+  finishHandler = finish;
+  timeOutHandler = timedOut;
+  handlers->finish = finish;
+  handlers->timeOut = timedOut;
   manager.onNextStep.Add(stepHandler);
   if (!manager.ActiveGuideJSON(json)) {
     handlers->Detach();
     return false;
   }
+  // A guide started meanwhile replaced this one, which is over: nothing of it is attached or set.
+  if (handlers->detached) return true;
   // A guide without steps finished inside the start: it is reported here, as any finished guide is.
   if (!manager.InGuide() && manager.currentGuide() != nullptr && manager.currentGuide()->GuideList.empty()) {
     if (timeOut > -std::numeric_limits<float>::denorm_min()) manager.TimeOutLimit = timeOut;
     report(1);
     return true;
   }
-  manager.OnGuideFinish.Add(finishHandler);
-  manager.FindTargetTimeOutCallback.Add(timeOutHandler);
+  manager.OnGuideFinish.Add(finish);
+  manager.FindTargetTimeOutCallback.Add(timedOut);
   if (timeOut > -std::numeric_limits<float>::denorm_min()) manager.TimeOutLimit = timeOut;
   return true;
 }

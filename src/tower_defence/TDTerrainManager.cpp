@@ -43,6 +43,13 @@ bool TDTerrainManager::LoadMapData(std::string_view name, std::string* error) {
 }
 
 bool TDTerrainManager::InitMapData(const TDDecorateMapData* layout, std::string* error) {
+  // Templates' scripts wake while the layout is built and may load another one: that load replaces this one,
+  // which then stops without touching the battlefield or the spawner again.
+  const uint64_t load = ++loads_;
+  auto replaced = [&] {
+    return Fail(error, "The tower-defence layout " + (layout != nullptr ? layout->_name : std::string()) +
+                           " was replaced by a layout loaded while it loaded");
+  };
   Clear();
   // Whatever fails below, no spawner state of the previous battlefield may outlive it.
   if (layout == nullptr) {
@@ -53,7 +60,9 @@ bool TDTerrainManager::InitMapData(const TDDecorateMapData* layout, std::string*
   SetMapHeight(layout->_mapSizeZ);
   if (terrain) terrain->Initiate(MapWidth(), MapHeight());
   for (const TDDecorate& decoration : layout->_data) {
-    if (CreateDeco(decoration) == nullptr) {
+    TDDeco* deco = CreateDeco(decoration);
+    if (load != loads_) return replaced();
+    if (deco == nullptr) {
       TDMonsterSpawner::ClearAll();
       return Fail(error, "Unknown tower-defence decoration template " + decoration._decoName + " in layout " +
                              layout->_name);
@@ -67,6 +76,10 @@ bool TDTerrainManager::InitMapData(const TDDecorateMapData* layout, std::string*
   if (layout->_paths && res != nullptr && res->pathLineTemplate != nullptr) {
     for (const TDPath& path : *layout->_paths) {
       engine::GameObject* go = engine::Instantiate(res->pathLineTemplate);
+      if (load != loads_) {
+        if (go != nullptr) engine::Object::Destroy(go);
+        return replaced();
+      }
       if (go == nullptr) continue;
       auto* line = go->GetComponent<TDPathLine>();
       if (line == nullptr) {
@@ -121,7 +134,13 @@ TDDeco* TDTerrainManager::CreateDeco(const TDDecorate& decoration) {
   engine::GameObject* go = engine::GameObject::Create();
   auto* deco = go->AddComponent<TDDeco>();
   TDTerrainUtils::AddToParent(go->transform(), decoRoot.get(), false);
+  const uint64_t load = loads_;
   deco->SetData(info, decoration);
+  if (load != loads_) {
+    // Its template's scripts loaded another layout: this decoration belongs to none.
+    engine::Object::Destroy(go);
+    return nullptr;
+  }
   decoList.emplace_back(deco);
   if (info->IsEnter()) {
     startAreas.emplace_back(go->GetComponentInChildren<TDMapArea>());

@@ -2,6 +2,7 @@
 // Turns a layout into the battlefield: sizes the ground, places the decorations and sorts them into start
 // areas, the exit, tower places and roads (whose baked navigation data goes live on the normal and boss
 // surfaces), moves the camera, makes the path lines, applies the theme and hands the spawner its areas.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,8 @@ class TDTerrainManager : public LuaBehaviour {
 
   // The layout of that exact name. False, with the reason in *error, when there is no such layout (the
   // battlefield is cleared), when a decoration's template is unknown (the load stops there) or when the
-  // layout has no exit (the battlefield stands, the spawner is left empty).
+  // layout has no exit (the battlefield stands, the spawner is left empty), or when a template's script
+  // loaded another layout meanwhile (that one is the battlefield).
   bool LoadMapData(std::string_view name, std::string* error = nullptr);
   bool InitMapData(const TDDecorateMapData* layout, std::string* error = nullptr);
   void InitMap(int a, int b, float c);
@@ -65,4 +67,7 @@ class TDTerrainManager : public LuaBehaviour {
 
  private:
   void UseRoadData(const std::string& assetName, engine::NavMeshSurface* surface);
+
+  // Layout loads begun; a load that sees it change was replaced by one its templates' scripts made.
+  uint64_t loads_ = 0;
 };

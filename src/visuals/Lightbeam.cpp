@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/assets/SavedFields.h"
@@ -124,6 +125,12 @@ void Lightbeam::CalculateTangents(engine::Mesh& mesh) {
 void Lightbeam::GenerateBeam() {
   if (!Settings || Subdivisions() < 1 || SubdivisionsHeight() < 1) {
     engine::Log::Warning("Lightbeam: settings missing or without subdivisions; the beam is not built");
+    return;
+  }
+  if (Subdivisions() > kMaxSubdivisions || SubdivisionsHeight() > kMaxSubdivisions) {
+    engine::Log::Warning("Lightbeam: " + std::to_string(Subdivisions()) + " x " +
+                         std::to_string(SubdivisionsHeight()) + " subdivisions are more than " +
+                         std::to_string(kMaxSubdivisions) + " a side; the beam is not built");
     return;
   }
   engine::MeshFilter* filter = GetComponent<engine::MeshFilter>();

@@ -27,8 +27,12 @@ class Lightbeam : public engine::Behaviour {
   // The beam is built once, before the first frame, from the settings the scene gave it.
   void Start() override { GenerateBeam(); }
 
-  // Rebuilds the filter's shared mesh (made when missing). Without settings, or with fewer than one
-  // subdivision around or along the beam, it logs and leaves the mesh as it was.
+  // Subdivisions around and along the beam come from templates: at most this many each (two sides of
+  // 257 x 257 vertices, a few MiB).
+  static constexpr int kMaxSubdivisions = 256;
+
+  // Rebuilds the filter's shared mesh (made when missing). Without settings, or with fewer than one or more
+  // than kMaxSubdivisions subdivisions around or along the beam, it logs and leaves the mesh as it was.
   void GenerateBeam();
 
   // One side: 0 outer, 1 inner.

@@ -1,6 +1,9 @@
 #include "visuals/SequentialSprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "foundation/MathUtils.h"
@@ -68,14 +71,11 @@ void SequentialSprite::Update() {
 }
 
 void SequentialSprite::NextFrame() {
-  bool ended;
-  if (revert) {
-    --frame;
-    ended = frame < 0;
-  } else {
-    ++frame;
-    ended = frame >= static_cast<int32_t>(frames.size());
-  }
+  // In 64 bits: scripts may set any index, the ends of the int range too; a step past them stays there.
+  const int64_t next = static_cast<int64_t>(frame) + (revert ? -1 : 1);
+  frame = static_cast<int32_t>(
+      std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const bool ended = revert ? next < 0 : next >= static_cast<int64_t>(frames.size());
   if (ended) OnSequenceEnd();
   if (isAnimating) ApplyFrame();
 }

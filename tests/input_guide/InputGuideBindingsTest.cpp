@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/assets/Resources.h"
 #include "engine/input/InputFeed.h"
 #include "engine/log/LogCapture.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/UICamera.h"
 #include "input_guide/GuideManager.h"
 #include "input_guide/GuideManagerWrapper.h"
 #include "input_guide/InputGuideComponents.h"
@@ -35,14 +41,43 @@ const char* kHandler = R"lua(
   return M
 )lua";
 
+// The game's own tap handling: the first `Chain` taps start the guide `NextGuide`, as a tutorial chains its
+// guides.
+const char* kChainingHandler = R"lua(
+  local M = {}
+  function M:Click(x, y)
+    Taps = Taps + 1
+    if Taps <= Chain then
+      GuideManagerWrapper.Instance:ActiveGuide('next', NextGuide, function(r) NextResult = r end, -1)
+    end
+  end
+  return M
+)lua";
+
+// A script on the guide pointer's template: the pointer's first showing starts the guide `PointerGuide`.
+const char* kPointerScript = R"lua(
+  local M = {}
+  function M:Awake()
+    Pointers = (Pointers or 0) + 1
+    if PointerGuide == nil then return end
+    local json = PointerGuide
+    PointerGuide = nil
+    GuideManagerWrapper.Instance:ActiveGuide('from the pointer', json, function(r) Heard[#Heard + 1] = 'inner ' .. r end, 7)
+  end
+  function M:OnDestroy() Pointers = Pointers - 1 end
+  return M
+)lua";
+
 class InputGuideBindingsTest : public vtest::ScriptHostTest {
  protected:
   void SetUp() override {
     vtest::ScriptHostTest::SetUp();
     RegisterInputGuideBindings();
     RegisterInputGuideComponents();
+    engine::RegisterPhysicsComponents();
     Guide::GuideManager::Instance().ResetForTests();
-    StartWithScripts("lua_input", {Script("Input/Handler", kHandler)});
+    StartWithScripts("lua_input", {Script("Input/Handler", kHandler), Script("Input/Chaining", kChainingHandler),
+                                    Script("Input/Pointer", kPointerScript)});
     Host_().LoadLuaBundle("lua_input");
     Host_().Initiate();
   }
@@ -54,12 +89,12 @@ class InputGuideBindingsTest : public vtest::ScriptHostTest {
   }
 
   // The recogniser and the script handler on one object, as the map carries them.
-  SimpleInputHandler* MakeHandler() {
+  SimpleInputHandler* MakeHandler(const char* module = "Input/Handler") {
     engine::GameObject* go = engine::GameObject::Create("Map");
     go->SetActive(false);
     input_ = go->AddComponent<InputManager>();
     auto* handler = go->AddComponent<SimpleInputHandler>();
-    handler->lua = "Input/Handler";
+    handler->lua = module;
     go->SetActive(true);
     Frames(1);
     return handler;
@@ -165,6 +200,103 @@ TEST_F(InputGuideBindingsTest, ATapAfterADragEndedUnseenIsAClick) {
   InputFeed::TouchEnd(0, {100, 100});
   Frames(1);
   EXPECT_EQ(Calls(), "Press 10 20,Drag 60 20,Press 100 100,Click 100 100");
+}
+
+// The tap on a guide's target reaches the game's handler first; a guide that handler starts begins at its
+// first step, and the tap it was started by does not count for that step.
+TEST_F(InputGuideBindingsTest, AGuideStartedByTheTapOnTheTargetBeginsAtItsFirstStep) {
+  MakeHandler("Input/Chaining");
+  Run(R"lua(
+    Taps, Chain = 0, 1
+    NextGuide = '[{"type":0,"path":"Barracks"},{"type":0,"path":"Train"}]'
+    for _, name in ipairs({'Gate', 'Barracks', 'Train'}) do GameObject.New(name):AddComponent('BoxCollider') end
+    GuideManagerWrapper.Instance:ActiveGuide('first', '[{"type":0,"path":"Gate"}]', function(r) FirstResult = r end, -1)
+  )lua");
+  Frames(2);
+  Guide::GuideManager& guides = Guide::GuideManager::Instance();
+  auto target = [&]() -> engine::GameObject* {
+    std::shared_ptr<Guide::GuideItem> step = guides.CurrentGuideItem();
+    return step != nullptr ? step->TargetObject.get() : nullptr;
+  };
+  auto colliderOn = [](const char* name) {
+    return engine::GameObject::Find(name)->GetComponent<engine::BoxCollider>()->enabled();
+  };
+  ASSERT_EQ(target(), engine::GameObject::Find("Gate"));
+
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  Frames(2);
+  EXPECT_EQ(Run("return Taps").AsNumber(), 1);
+  EXPECT_EQ(target(), engine::GameObject::Find("Barracks"));
+  EXPECT_TRUE(colliderOn("Barracks"));
+  EXPECT_FALSE(colliderOn("Train"));
+
+  // The new guide then runs its steps in order.
+  engine::UICamera::Click(engine::GameObject::Find("Barracks"));
+  Frames(2);
+  EXPECT_EQ(target(), engine::GameObject::Find("Train"));
+  EXPECT_TRUE(colliderOn("Train"));
+  // The first guide was replaced, so its callback hears nothing; the new one has not finished.
+  EXPECT_TRUE(Run("return NextResult == nil and FirstResult == nil").AsBool());
+}
+
+// A handler that starts a guide on the object just tapped: the new step's listener is not handed the tap
+// that made it, so one tap is one tap (before, each new listener heard it again and again).
+TEST_F(InputGuideBindingsTest, ATapReachesTheListenersTheObjectHadWhenItWasTapped) {
+  MakeHandler("Input/Chaining");
+  Run(R"lua(
+    Taps, Chain = 0, 5
+    NextGuide = '[{"type":0,"path":"Gate"}]'
+    GameObject.New('Gate'):AddComponent('BoxCollider')
+    GuideManagerWrapper.Instance:ActiveGuide('first', NextGuide, function() end, -1)
+  )lua");
+  Frames(2);
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  EXPECT_EQ(Run("return Taps").AsNumber(), 1);
+  Frames(2);
+  std::shared_ptr<Guide::GuideItem> step = Guide::GuideManager::Instance().CurrentGuideItem();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->TargetObject.get(), engine::GameObject::Find("Gate"));
+  // The step waits for the next tap, which the game hears once more.
+  engine::UICamera::Click(engine::GameObject::Find("Gate"));
+  EXPECT_EQ(Run("return Taps").AsNumber(), 2);
+}
+
+// The guide pointer comes from the bundles' template, whose scripts wake while the guide starts: a guide one
+// of them starts replaces the one being started, whose handlers and time-out are then not attached.
+TEST_F(InputGuideBindingsTest, AGuideStartedWhileAnotherStartsIsTheOneThatRunsAndCallsBack) {
+  engine::BundleWriter writer;
+  const std::string pointer =
+      R"({"objects": [{"id": 1, "name": "GuideUI_Arrow", "components": [{"type": "LuaBehaviour", "fields": {"lua": "Input/Pointer"}}]}]})";
+  ASSERT_TRUE(writer.Add("Assets/Resources/GuideUI_Arrow.prefab", "template",
+                         std::vector<uint8_t>(pointer.begin(), pointer.end()))
+                  .ok());
+  auto bytes = writer.ToBytes();
+  ASSERT_TRUE(bytes.ok());
+  auto builtin = engine::AssetBundle::LoadFromMemory(std::move(bytes.value()), "builtin_pointer");
+  ASSERT_NE(builtin, nullptr);
+  engine::Resources::AddBuiltinBundle(builtin);
+
+  Run(R"lua(
+    Heard = {}
+    for _, name in ipairs({'Gate', 'Barracks'}) do GameObject.New(name):AddComponent('BoxCollider') end
+    PointerGuide = '[{"type":0,"path":"Barracks"}]'
+    GuideManagerWrapper.Instance:ActiveGuide('outer', '[{"type":0,"path":"Gate"}]', function(r) Heard[#Heard + 1] = 'outer ' .. r end, 0.5)
+  )lua");
+  Frames(2);
+  Guide::GuideManager& guides = Guide::GuideManager::Instance();
+  ASSERT_NE(guides.CurrentGuideItem(), nullptr);
+  EXPECT_EQ(guides.CurrentGuideItem()->TargetObject.get(), engine::GameObject::Find("Barracks"));
+  EXPECT_FLOAT_EQ(guides.TimeOutLimit, 7.0f) << "the time-out of the guide that runs";
+  EXPECT_EQ(guides.OnGuideFinish.size(), 1u);
+  EXPECT_EQ(guides.FindTargetTimeOutCallback.size(), 1u);
+  EXPECT_EQ(Run("return Pointers").AsNumber(), 1) << "the replaced step's pointer goes";
+
+  engine::UICamera::Click(engine::GameObject::Find("Barracks"));
+  Frames(2);
+  EXPECT_EQ(Run("return table.concat(Heard, ',')").AsString(), "inner 1");
+  EXPECT_TRUE(guides.OnGuideFinish.empty());
+  engine::Resources::ClearBuiltinBundles();
+  builtin->Unload(true);
 }
 
 }  // namespace

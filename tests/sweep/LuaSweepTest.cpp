@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "app/Player.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputFeed.h"
 #include "engine/log/Log.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/LuaBinder.h"
@@ -30,13 +34,19 @@
 #include "engine/lua/LuaObjects.h"
 #include "engine/lua/LuaRegistry.h"
 #include "engine/math/Quaternion.h"
+#include "engine/pathfinding/Seeker.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UICamera.h"
 #include "foundation/UnicodeTextModel.h"
+#include "input_guide/GuideManager.h"
+#include "input_guide/InputManager.h"
+#include "input_guide/SimpleInputHandler.h"
+#include "march/SoldierPath.h"
 #include "platform_bridges/DesktopJavaDefaults.h"
 #include "script_host/LuaBehaviourBase.h"
 #include "script_host/ScriptHostFixture.h"
@@ -44,6 +54,9 @@
 #include "tower_defence/TDGridMesh.h"
 #include "tower_defence/TDGroundMesh.h"
 #include "tower_defence/TDTerrain.h"
+#include "visuals/CameraRenderSensor.h"
+#include "visuals/MeshFramePlayer.h"
+#include "visuals/MeshFramePlayerManager.h"
 #include "world_map/GridMesh.h"
 #include "world_map/MyGridMesh.h"
 #include "world_map/MyTerrian.h"
@@ -110,10 +123,48 @@ T* AddChild(engine::GameObject* parent, const char* name) {
   return go->AddComponent<T>();
 }
 
-// Roots get the child meshes their scenes give them, so their builds (and the script calls in them) run.
+// The model the sweep's frame players play: one animation, named as the driver's typical text, of two frames
+// at 30 per second, so its frame callbacks fire within the frames the sweep runs.
+constexpr const char* kSweepModel = "localhost";
+// The object the driver's guides click.
+constexpr const char* kGuideTarget = "sweep GameObject";
+
+std::shared_ptr<engine::AssetBundle> ModelBundle() {
+  const std::string json = std::string(R"({"_modelName": ")") + kSweepModel +
+                           R"(", "_framData": [{"_id": 1, "_name": ")" + kSweepModel +
+                           R"(", "_framePerSecond": 30, "_frames": [{"vertices": [[0,0,0]]}, {"vertices": [[1,0,0]]}]}]})";
+  engine::BundleWriter writer;
+  if (!writer.Add(std::string("Assets/Resources/") + kSweepModel + ".asset", "meshanimation",
+                  std::vector<uint8_t>(json.begin(), json.end()))
+           .ok())
+    return nullptr;
+  auto bytes = writer.ToBytes();
+  return bytes.ok() ? engine::AssetBundle::LoadFromMemory(std::move(bytes.value()), "sweep_models") : nullptr;
+}
+
+// The scenes that carry frame players carry their manager: one is there whenever the sweep's own were
+// destroyed.
+void KeepAPlayerManager() {
+  if (MeshFramePlayerManager::Instance() == nullptr)
+    engine::GameObject::Create("sweep MeshFramePlayerManager")->AddComponent<MeshFramePlayerManager>();
+}
+
+// Roots get the child meshes their scenes give them, so their builds (and the script calls in them) run; the
+// components that call their scripts get what makes them call: a seeker for a soldier, a recogniser for an
+// input handler, a camera for a camera sensor, a model for a frame player.
 void Assemble(engine::Component* made) {
   engine::GameObject* go = made->gameObject();
-  if (auto* t = dynamic_cast<Terrian*>(made)) {
+  if (dynamic_cast<SoldierPath*>(made) != nullptr) {
+    go->AddComponent<engine::Seeker>();
+  } else if (dynamic_cast<SimpleInputHandler*>(made) != nullptr) {
+    go->AddComponent<InputManager>();
+  } else if (dynamic_cast<Vantor::CameraRenderSensor*>(made) != nullptr) {
+    go->AddComponent<engine::Camera>();
+  } else if (auto* p = dynamic_cast<MeshFramePlayer*>(made)) {
+    KeepAPlayerManager();
+    p->_modelName = kSweepModel;
+    p->_meshFilter = go->AddComponent<engine::MeshFilter>();
+  } else if (auto* t = dynamic_cast<Terrian*>(made)) {
     t->groundMesh = AddChild<TerrianMesh>(go, "Ground");
     t->gridMesh = AddChild<GridMesh>(go, "Grid");
     t->water = AddChild<TerrainWater>(go, "Water");
@@ -368,6 +419,9 @@ class LuaSweep : public vtest::ScriptHostTest, public testing::WithParamInterfac
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     engine::Log::SetConsoleEnabled(false);
     StartWithScripts("lua_sweep", {Script(kHostileModule, kHostileModuleCode)});
+    models_ = ModelBundle();
+    ASSERT_NE(models_, nullptr);
+    engine::Resources::AddBuiltinBundle(models_);
     StartDriver();
     sweep::End();
   }
@@ -375,7 +429,9 @@ class LuaSweep : public vtest::ScriptHostTest, public testing::WithParamInterfac
     sweep::Begin("the sweep's tear-down");
     engine::Log::SetConsoleEnabled(true);
     engine::LuaBindings::Remove(&BindSweepProbe);
-    ScriptHostTest::TearDown();
+    engine::InputFeed::Clear();
+    ScriptHostTest::TearDown();  // unloads the model bundle with the others
+    models_.reset();
     gKept.clear();
     sweep::End();
   }
@@ -415,7 +471,34 @@ class LuaSweep : public vtest::ScriptHostTest, public testing::WithParamInterfac
     return s == nullptr || !s->alive() || s->generation() != generation_ || !Host_().CanLoad();
   }
 
+  // What a player does between two calls: fingers press, drag, tap and lift in turn, and the object the
+  // driver's guides point at is clicked, so the input handlers and guides that calls set up call their
+  // scripts.
+  void Play(int call) {
+    using engine::InputFeed;
+    KeepAPlayerManager();
+    // A press, drag and lift; a tap; a two-finger drag.
+    const engine::Vector2 at(100.0f + static_cast<float>(call / 8 % 5) * 40.0f, 100.0f);
+    const engine::Vector2 moved = at + engine::Vector2(60, 0);
+    const engine::Vector2 second = at + engine::Vector2(0, 80);
+    switch (call % 8) {
+      case 0: InputFeed::TouchBegin(0, at); break;
+      case 1: InputFeed::TouchMove(0, moved); break;
+      case 2: InputFeed::TouchEnd(0, moved); break;
+      case 3: InputFeed::TouchBegin(0, at); break;
+      case 4: InputFeed::TouchEnd(0, at); break;
+      case 5: InputFeed::TouchBegin(0, at); InputFeed::TouchBegin(1, second); break;
+      case 6: InputFeed::TouchMove(0, moved); InputFeed::TouchMove(1, second + engine::Vector2(60, 0)); break;
+      default: InputFeed::TouchEnd(0, moved); InputFeed::TouchEnd(1, second); break;
+    }
+    // The object the driver's guides point at, clicked while a guide waits for it.
+    for (int k = 0; k < 4 && Guide::GuideManager::Instance().InGuide(); ++k) {
+      if (engine::GameObject* target = engine::GameObject::Find(kGuideTarget)) engine::UICamera::Click(target);
+    }
+  }
+
   uint64_t generation_ = 0;
+  std::shared_ptr<engine::AssetBundle> models_;
 };
 
 TEST_P(LuaSweep, HostileCallsEndInLuaErrors) {
@@ -437,7 +520,10 @@ TEST_P(LuaSweep, HostileCallsEndInLuaErrors) {
     lua().GetFunction("SweepDriver.Frame").Call({});
     const std::string last = sweep::Last();
     sweep::Begin(last.starts_with("the frame after ") ? last : "the frame after " + last);
-    Frames(1);
+    Play(i);
+    // A tenth of a second: the waits of a tenth (guide searches) and the frame rates of players and
+    // sequences end within a frame or two.
+    Frames(1, 0.1f);
     sweep::End();
     if (HasFatalFailure()) return;
   }

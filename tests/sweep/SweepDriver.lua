@@ -9,6 +9,9 @@ local format, rep, concat = string.format, string.rep, table.concat
 
 local D = {}
 
+local function Get(o, k) return o[k] end
+local function Set(o, k, v) o[k] = v end
+
 local BIG = rep("x", 2 ^ 20)
 local budget = 0      -- re-entries left in the present call or frame
 local depth = 0       -- nesting of re-entries
@@ -109,6 +112,20 @@ local Scenarios = {
                          0.1, 0, 256, 256, 1, 0.5, 0.01, 64}, SetScale = {1, 40, 40}},
   },
   TDTerrain = {args = {Initiate = {20, 20}, MoveTo = {0, 0}}, setup = {"Initiate", "ActiveGrids"}},
+  -- One image at duration 0: a sequence ends in the frame after it starts, and calls its finish handler.
+  SequentialSprite = {args = {Initiate = {{"localhost"}}}, props = {FrameDuration = 0, TotalCount = 1},
+                      setup = {"Initiate", "Play"}},
+  -- The host's model (two frames at 30 per second) in a loop: its frame callbacks fire in every frame.
+  MeshFramePlayer = {args = {Play = {"localhost", false}, RegisterCallback = {"localhost", 0.5},
+                             UnRegisterCallback = {"localhost"}, SetLoop = {true}, SetSpeed = {1}},
+                     setup = {"SetLoop", "Play"}},
+  -- A guide of every step kind: clicks and a drag on an object the sweep keeps (the host clicks it between
+  -- calls), then a scenario waiting for a target that never comes, which times out at once.
+  GuideManagerWrapper = {args = {ActiveGuide = {"sweep",
+    '[{"type":0,"path":"sweep GameObject","tipStr":"tap"},{"type":1,"from":"sweep GameObject","to":"sweep GameObject"},' ..
+    '{"type":0,"path":"sweep GameObject"},{"type":2,"storyId":1},{"type":0,"path":"Nowhere"}]', nil, 0}}},
+  -- A soldier standing on its target arrives as soon as its path is there.
+  SoldierPath = {args = {}, setup = {"SearchPath"}},
 }
 
 local function ScenarioOf(name)
@@ -123,7 +140,8 @@ local function Warm(v)
   if scenario == nil then return end
   local kept = budget
   budget = 0
-  for _, m in ipairs(scenario.setup) do pcall(function() v[m](v, unpack(scenario.args[m] or {})) end) end
+  for k, value in pairs(scenario.props or {}) do pcall(Set, v, k, value) end
+  for _, m in ipairs(scenario.setup or {}) do pcall(function() v[m](v, unpack(scenario.args[m] or {})) end) end
   budget = kept
 end
 
@@ -306,9 +324,12 @@ local function Tuples(params, limits)
   return out
 end
 
-local function Args(params, limits, tuple, call)
+-- `given`: the member's arguments in working order (a scenario's), which stand for the typical ones.
+local function Args(params, limits, tuple, call, given)
   local args, n = {}, #params
-  for i, p in ipairs(params) do args[i] = Typical(p, call) end
+  for i, p in ipairs(params) do
+    if given ~= nil and given[i] ~= nil then args[i] = given[i] else args[i] = Typical(p, call) end
+  end
   if tuple.kind == "none" then
     n = 0
   elseif tuple.kind == "short" then
@@ -328,9 +349,6 @@ local function Label(args, n)
   for i = 1, n do parts[i] = Describe(args[i]) end
   return concat(parts, ", ")
 end
-
-local function Get(o, k) return o[k] end
-local function Set(o, k, v) o[k] = v end
 
 -- What to call a member on: a live instance (the k-th known one, in turn), a destroyed one, none, and an
 -- object of another class.
@@ -352,6 +370,8 @@ local function PlanMember(owner, m, out)
   -- Instances reach members through their own class's tables, where overrides replace inherited members.
   local parts = P.Parts(cname) or {}
   local instance = target.kind == "engine" or target.kind == "user" or target.kind == "value"
+  local scenario = ScenarioOf(cname)
+  local given = scenario ~= nil and scenario.args[m.name] or nil
   local function Run(label, fn, args, n, call)
     call.fn, call.args, call.n = fn, args, n
     P.Begin(label)
@@ -368,7 +388,7 @@ local function PlanMember(owner, m, out)
             local call = {self = recv[2]}
             local fn = parts.methods and parts.methods[m.name]
             if fn == nil then return end
-            local a, n = Args(o.params, o.limits, tuple, call)
+            local a, n = Args(o.params, o.limits, tuple, call, given)
             local label = format("%s:%s(%s) on %s %s", cname, m.name, Label(a, n), recv[1], cname)
             local b = {recv[2]}
             for k = 1, n do b[k + 1] = a[k] end
@@ -385,7 +405,7 @@ local function PlanMember(owner, m, out)
           local fn = rawget(cls, fname) or (owner.name == "_G" and rawget(_G, fname))
           if type(fn) ~= "function" then return end
           local call = {}
-          local a, n = Args(o.params, o.limits, tuple, call)
+          local a, n = Args(o.params, o.limits, tuple, call, given)
           Run(format("%s.%s(%s)", owner.name, fname, Label(a, n)), fn, a, n, call)
         end
       end

@@ -109,6 +109,8 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
                        R"({"id": 2, "name": "area", "parent": 1, "components": [)" + area + "]}"))},
          {d + "deco_enter_bare.prefab", "template", Bytes(Prefab("deco_enter_bare", ""))},
          {d + "deco_exit.prefab", "template", Bytes(Prefab("deco_exit", area))},
+         {d + "deco_loader.prefab", "template",
+          Bytes(Prefab("deco_loader", R"({"type": "LuaBehaviour", "fields": {"lua": "TD/Loader"}})"))},
          {d + "deco_towerBase.prefab", "template",
           Bytes(Prefab(
               "deco_towerBase", "",
@@ -126,6 +128,9 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
       {"_name": "other", "_mapSizeX": 2, "_mapSizeZ": 2, "_data": []},
       {"_name": "bad_deco", "_mapSizeX": 4, "_mapSizeZ": 4, "_data": [)" +
         Deco("deco_tree", 0, 0) + "," + Deco("deco_missing", 0, 0) + "," + Deco("deco_towerBase", 0, 0) + R"(]},
+      {"_name": "nested", "_mapSizeX": 4, "_mapSizeZ": 4, "_data": [)" +
+        Deco("deco_enter_road", 1000, 1000) + "," + Deco("deco_loader", 2000, 2000) + "," + Deco("deco_tree", 0, 0) +
+        "," + Deco("deco_exit", 3000, 3000) + R"(]},
       {"_name": "no_exit", "_mapSizeX": 4, "_mapSizeZ": 4, "_data": [)" +
         Deco("deco_enter_road", 1000, 1000) + R"(]},
       {"_name": "bare_start", "_mapSizeX": 10, "_mapSizeZ": 10, "_data": [)" +
@@ -166,6 +171,16 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
                             "mat_towerHill2", "mat_tdRoad"})
       data.push_back({m + mat + ".mat", "material", Bytes(material)});
     Bundle("td_data", data);
+    // A decoration's script that loads the layout `LoadFromDeco` names when it wakes.
+    Bundle("lua_td", {Script("TD/Loader", R"lua(
+      local M = {}
+      function M:Awake()
+        local name = LoadFromDeco
+        LoadFromDeco = nil
+        if name then GameObject.Find('manager'):GetComponent('TDTerrainManager'):LoadMapData(name) end
+      end
+      return M
+    )lua")});
   }
 
   void BuildScene() {
@@ -219,13 +234,13 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
 
 TEST_F(TDBattlefieldTest, RegistryReadsTheThreeBundlesAndTheSharedAssets) {
   EXPECT_EQ(TDResManager::Instance(), resManager);
-  ASSERT_EQ(resManager->decoInfos.size(), 5u);
+  ASSERT_EQ(resManager->decoInfos.size(), 6u);
   // Sorted by path.
   EXPECT_EQ(resManager->decoInfos[0]->name, "deco_enter_bare");
-  EXPECT_EQ(resManager->decoInfos[4]->name, "deco_tree");
+  EXPECT_EQ(resManager->decoInfos[5]->name, "deco_tree");
   EXPECT_EQ(resManager->levelInfos.size(), 1u);
   EXPECT_EQ(resManager->roadInfos.size(), 1u);
-  EXPECT_EQ(resManager->DecoInfoMap.size(), 7u);
+  EXPECT_EQ(resManager->DecoInfoMap.size(), 8u);
   EXPECT_NE(resManager->moveAgentTemplate, nullptr);
   EXPECT_NE(resManager->pathLineTemplate, nullptr);
   EXPECT_NE(resManager->mat_tdGround, nullptr);
@@ -340,6 +355,22 @@ TEST_F(TDBattlefieldTest, LoadFailuresReachTheCallingScript) {
 }
 
 // A start decoration without an area keeps its number: spawn numbers match GetStartAreas.
+// A decoration's script that loads another layout while this one loads: that layout is the battlefield, with
+// nothing of the one it replaced, whose caller hears that it was replaced.
+TEST_F(TDBattlefieldTest, ALayoutLoadedWhileAnotherLoadsReplacesIt) {
+  Host_().LoadLuaBundle("lua_td");
+  Run("LoadFromDeco = 'level1'");
+  const std::string error = Fail("GameObject.Find('manager'):GetComponent('TDTerrainManager'):LoadMapData('nested')");
+  EXPECT_NE(error.find("replaced"), std::string::npos) << error;
+  EXPECT_EQ(TDTerrainManager::MapWidth(), 10);
+  EXPECT_EQ(manager->decoList.size(), 7u);
+  EXPECT_EQ(manager->startAreas.size(), 2u);
+  EXPECT_EQ(manager->GetEndArea()->position(), Vector3(9, 0, 9));
+  EXPECT_EQ(TDMonsterSpawner::Instance().destination, Vector3(9, 0, 9));
+  Frames(1);
+  EXPECT_EQ(manager->decoRoot->childCount(), 7) << "the replaced layout's decorations are gone";
+}
+
 TEST_F(TDBattlefieldTest, StartsWithoutAnAreaKeepTheirNumber) {
   Run("M = GameObject.Find('manager'):GetComponent('TDTerrainManager') M:LoadMapData('bare_start')");
   EXPECT_EQ(Run("return #M:GetStartAreas()").AsNumber(), 3);

@@ -6,9 +6,13 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetTestSupport.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/log/LogCapture.h"
 #include "engine/render/MeshFilter.h"
 #include "support/EngineTest.h"
+#include "visuals/EffectsBindings.h"
 
 namespace {
 
@@ -84,6 +88,40 @@ TEST_F(LightbeamTest, ABeamInTheSceneIsBuiltBeforeItsFirstFrame) {
   ASSERT_NE(filter_->sharedMesh(), nullptr);
   EXPECT_EQ(filter_->sharedMesh()->vertexCount(), 20);
   EXPECT_EQ(filter_->sharedMesh()->triangles().size(), size_t(3 * 16));
+}
+
+// Subdivisions come from the template: counts past the cap build nothing (the largest accepted beam is a few
+// MiB), and the other beams of the template are built as usual.
+TEST_F(LightbeamTest, SubdivisionsPastTheirCapFromATemplateBuildNothing) {
+  RegisterEffectsComponents();
+  std::string objects = R"({"id": 1, "name": "Beams"})";
+  const char* sizes[][2] = {{"2147483647", "1"}, {"1", "2147483647"}, {"257", "1"}, {"1", "257"}, {"4", "1"},
+                            {"256", "256"}};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    objects += R"(, {"id": )" + std::to_string(i + 2) + R"(, "name": "Beam)" + std::to_string(i) +
+               R"(", "parent": 1, "components": [{"type": "MeshFilter"}, {"type": "Lightbeam", "fields":
+               {"Settings": {"RadiusTop": 0.5, "RadiusBottom": 2, "Length": 4, "Subdivisions": )" +
+               sizes[i][0] + R"(, "SubdivisionsHeight": )" + sizes[i][1] + "}}}]}";
+  }
+  auto bundle = engine::AssetBundle::LoadFromMemory(
+      vtest::BuildBundle({{"beams.prefab", "template", vtest::Bytes(R"({"objects": [)" + objects + "]}")}}));
+  ASSERT_NE(bundle, nullptr);
+  engine::GameObject* root = engine::Instantiate(bundle->LoadAsset<engine::ObjectTemplate>("beams.prefab"));
+  ASSERT_NE(root, nullptr);
+  auto filter = [root](size_t i) {
+    return root->transform()->Find("Beam" + std::to_string(i))->gameObject()->GetComponent<engine::MeshFilter>();
+  };
+  Frames(1);
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    SCOPED_TRACE(i);
+    if (i < 4) {
+      EXPECT_EQ(filter(i)->sharedMesh(), nullptr);
+    } else {
+      ASSERT_NE(filter(i)->sharedMesh(), nullptr);
+    }
+  }
+  EXPECT_EQ(filter(5)->sharedMesh()->vertexCount(), 2 * 257 * 257);
+  bundle->Unload(true);
 }
 
 TEST_F(LightbeamTest, NoSubdivisionsLeavesTheMeshAlone) {

@@ -171,6 +171,29 @@ TEST_F(VisualsBindingsTest, SequencesShowANewListAtOnceAndStepEveryFrameAtDurati
   Run("Seq = nil");
 }
 
+// A frame index a script set outside the list, at either end of the integers: the next step ends the pass
+// there, as any index past the list does, and the finish handler hears of it.
+TEST_F(VisualsBindingsTest, SequencesStepPastTheLastIntegerToTheirEnd) {
+  for (const char* start : {"2^31 - 1", "-2^31"}) {
+    SCOPED_TRACE(start);
+    Run(std::string(R"lua(
+      Done = 0
+      Seq = SpriteManager.Instance:CreateSequentialSprite()
+      Seq:Initiate({"a.png", "b.png"})
+      Seq.FrameDuration = 0
+      Seq.finishHandler = function() Done = Done + 1 end
+      local start = )lua") + start + R"lua(
+      Seq:SetFrame(start)
+      Seq:Play()
+      Seq.Revert = start < 0
+    )lua");
+    Frames(2);
+    EXPECT_TRUE(Run("return Seq.IsStoped").AsBool());
+    EXPECT_EQ(Run("return Done").AsNumber(), 1);
+    Run("Object.Destroy(Seq.gameObject) Seq = nil");
+  }
+}
+
 // Grid sides and group counts are capped where scripts set them; a refused value changes nothing.
 TEST_F(VisualsBindingsTest, SpriteGridsAndGroupCountsAreCapped) {
   Run("S = SpriteManager.Instance:CreateSprite() S:SetGrids(2, 3)");

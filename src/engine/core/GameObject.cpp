@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventGuard.h"
@@ -111,7 +112,22 @@ void GameObject::RemoveComponent(Component* component) {
   if (it != components_.end()) components_.erase(it);
 }
 
-void GameObject::MarkDestroyed() {
+namespace {
+// The object and everything below it, each object before its children, children in order; no recursion
+// (the walk serves hierarchies that scripts build).
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* next = stack.back();
+    stack.pop_back();
+    out.push_back(next);
+    const auto& children = next->transform()->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->gameObject());
+  }
+}
+}  // namespace
+
+void GameObject::MarkSelfDestroyed() {
   if (!destroyRequested_) {
     destroyRequested_ = true;
     InvalidateHandle();
@@ -127,7 +143,12 @@ void GameObject::MarkDestroyed() {
       b->StopAllCoroutines();
     }
   }
-  for (Transform* child : transform_->children()) child->gameObject()->MarkDestroyed();
+}
+
+void GameObject::MarkDestroyed() {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(this, subtree);
+  for (GameObject* go : subtree) go->MarkSelfDestroyed();
 }
 
 void GameObject::RequestDestroy() {
@@ -147,27 +168,21 @@ void GameObject::RunDestroyEvents() {
   }
 }
 
-namespace {
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
-  out.push_back(go);
-  for (Transform* child : go->transform()->children()) CollectSubtree(child->gameObject(), out);
-}
-}  // namespace
-
 void GameObject::DestroyNow() {
   MarkDestroyed();
-  // Event handlers may parent new objects under the dying ones; repeat until nothing new shows up.
-  std::vector<GameObject*> done;
+  // Event handlers may parent new objects under the dying ones; repeat until nothing new shows up. Every
+  // object found in a pass is marked before any of that pass's events run.
+  std::unordered_set<GameObject*> done;
   while (true) {
     std::vector<GameObject*> subtree;
     CollectSubtree(this, subtree);
     bool any = false;
+    for (GameObject* go : subtree) go->MarkSelfDestroyed();
     for (GameObject* go : subtree) {
-      if (std::find(done.begin(), done.end(), go) != done.end()) continue;
+      if (!done.insert(go).second) continue;
       any = true;
-      go->MarkDestroyed();
+      go->MarkSelfDestroyed();  // components its ancestors' events added
       go->RunDestroyEvents();
-      done.push_back(go);
     }
     if (!any) break;
   }
@@ -187,7 +202,10 @@ void GameObject::DestroyNow() {
 void GameObject::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
   bool handled = false;
   if (IsAlive() && activeInHierarchy_) {
-    for (size_t i = 0; i < components_.size(); ++i) {
+    // The components the object had when the message came: one that a receiver adds does not hear it
+    // (a receiver that adds its own kind again would otherwise be called without end).
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (c->IsAlive() && c->ReceiveMessage(method, arg)) handled = true;
     }

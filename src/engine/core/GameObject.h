@@ -107,6 +107,7 @@ class GameObject final : public Object {
   // Recomputes activeInHierarchy for this subtree and fires the events that follow.
   void UpdateActiveInHierarchy();
   void MarkDestroyed();
+  void MarkSelfDestroyed();
   void RunDestroyEvents();
 
   template <class T>

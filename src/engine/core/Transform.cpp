@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,11 +23,39 @@ void Transform::MarkChanged() {
 
 // --- hierarchy ---
 
+namespace {
+
+// Levels below t, t's own included; walked without recursion, since it guards the walks that recurse.
+int Height(const Transform* t) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> stack{{t, 1}};
+  while (!stack.empty()) {
+    auto [node, level] = stack.back();
+    stack.pop_back();
+    height = std::max(height, level);
+    for (const Transform* child : node->children()) stack.emplace_back(child, level + 1);
+  }
+  return height;
+}
+
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  if (parent != nullptr && (parent == this || parent->IsChildOf(this))) {
-    Log::Error("Cannot parent '" + gameObject()->name() + "' under itself or its own descendant");
-    return;
+  if (parent != nullptr) {
+    int parentLevels = 0;
+    for (const Transform* t = parent; t != nullptr; t = t->parent_) {
+      if (t == this) {
+        Log::Error("Cannot parent '" + gameObject()->name() + "' under itself or its own descendant");
+        return;
+      }
+      ++parentLevels;
+    }
+    if (parentLevels + Height(this) > kMaxDepth) {
+      Log::Error("Cannot parent '" + gameObject()->name() + "': the hierarchy would be deeper than " +
+                 std::to_string(kMaxDepth) + " levels");
+      return;
+    }
   }
   GameObject* go = gameObject();
   Vector3 worldPos;

@@ -19,7 +19,10 @@ class Transform final : public Component {
 
   // --- hierarchy ---
   Transform* parent() const { return parent_; }
-  // worldPositionStays keeps the world position, rotation and scale (as far as a TRS allows).
+  // Levels a hierarchy may have: the engine's walks over it recurse, and scripts build hierarchies.
+  static constexpr int kMaxDepth = 1000;
+  // worldPositionStays keeps the world position, rotation and scale (as far as a TRS allows). Parenting that
+  // would nest the hierarchy deeper than kMaxDepth levels is refused with a log line.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }

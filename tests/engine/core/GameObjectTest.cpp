@@ -146,6 +146,64 @@ TEST_F(GameObjectTest, ParentingUnderOwnDescendantIsRefused) {
   EXPECT_EQ(log.Count(LogType::Error), 1u);
 }
 
+// The engine's walks over a hierarchy recurse, and scripts build hierarchies: nesting stops at its cap.
+TEST_F(GameObjectTest, HierarchiesDeeperThanTheCapAreRefused) {
+  GameObject* root = GameObject::Create("root");
+  Transform* leaf = root->transform();
+  for (int level = 2; level <= Transform::kMaxDepth; ++level) {
+    Transform* next = GameObject::Create("n")->transform();
+    next->SetParent(leaf);
+    ASSERT_EQ(next->parent(), leaf) << level;
+    leaf = next;
+  }
+  GameObject* pair = GameObject::Create("pair");
+  GameObject::Create("below")->transform()->SetParent(pair->transform());
+  LogCapture log;
+  GameObject* extra = GameObject::Create("extra");
+  extra->transform()->SetParent(leaf);
+  EXPECT_EQ(extra->transform()->parent(), nullptr) << "one level past the cap";
+  pair->transform()->SetParent(leaf->parent());
+  EXPECT_EQ(pair->transform()->parent(), nullptr) << "a subtree whose leaf would pass the cap";
+  EXPECT_EQ(log.Count(LogType::Error), 2u);
+  pair->transform()->SetParent(leaf->parent()->parent());
+  EXPECT_EQ(pair->transform()->parent(), leaf->parent()->parent()) << "the subtree fits one level higher";
+}
+
+// Destroying a large or deep hierarchy visits each object once: every destroy event fires once, each
+// object's before its children's.
+TEST_F(GameObjectTest, LargeAndDeepHierarchiesAreDestroyedOnceEach) {
+  struct Counted : Behaviour {
+    std::vector<int>* order = nullptr;
+    int id = 0;
+    void OnDestroy() override { order->push_back(id); }
+  };
+  std::vector<int> order;
+  GameObject* root = GameObject::Create("root");
+  int next = 0;
+  auto counted = [&](GameObject* go) {
+    auto* c = go->AddComponent<Counted>();
+    c->order = &order;
+    c->id = next++;
+  };
+  counted(root);
+  for (int i = 0; i < 20000; ++i) {
+    GameObject* child = GameObject::Create("wide");
+    child->transform()->SetParent(root->transform());
+    counted(child);
+  }
+  Transform* leaf = root->transform();
+  for (int i = 1; i < Transform::kMaxDepth; ++i) {
+    GameObject* child = GameObject::Create("deep");
+    child->transform()->SetParent(leaf);
+    counted(child);
+    leaf = child->transform();
+  }
+  Object::Destroy(root);
+  Frames(1);
+  ASSERT_EQ(order.size(), static_cast<size_t>(next));
+  for (int i = 0; i < next; ++i) EXPECT_EQ(order[i], i) << "parents first, children in order";
+}
+
 TEST_F(GameObjectTest, ChildOrderAndSiblingIndex) {
   GameObject* p = GameObject::Create("p");
   std::vector<GameObject*> kids;
