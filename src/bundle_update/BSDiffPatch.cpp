@@ -209,7 +209,7 @@ int64_t BSDiffPatch::ReadOfftin(const uint8_t* buffer, size_t offset) {
 }
 
 bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath, const std::string& newPath,
-                        std::string* error) {
+                        std::string* error, int64_t maxNewSize) {
   MappedFile patch;
   if (!patch.Open(patchPath, "patch", "Patch stream must be seekable.", error)) return false;
   if (patch.size() < kHeaderSize || std::memcmp(patch.data(), "BSDIFF40", 8) != 0) return Fail(error, kCorrupt);
@@ -220,9 +220,10 @@ bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath
   if (controlLength < 0 || diffLength < 0 || newSize < 0 || static_cast<uint64_t>(controlLength) > blocks ||
       static_cast<uint64_t>(diffLength) > blocks - static_cast<uint64_t>(controlLength))
     return Fail(error, kCorrupt);
-  if (newSize > MaxNewSize())
+  const int64_t limit = maxNewSize > 0 ? std::min(maxNewSize, MaxNewSize()) : MaxNewSize();
+  if (newSize > limit)
     return Fail(error, "Patch makes a file of " + std::to_string(newSize) + " bytes, over the limit of " +
-                           std::to_string(MaxNewSize()) + " bytes.");
+                           std::to_string(limit) + " bytes.");
 
   MappedFile old;
   if (!old.Open(oldPath, "old file", "Old file must be seekable.", error)) return false;

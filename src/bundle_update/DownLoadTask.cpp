@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -228,8 +229,13 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   const std::string oldPath = ResManager::GetLocalPath(bundle);
   const std::string newPath = ResManager::GetLocalPath(bundle + kNewSuffix);
   std::string error;
-  // The new version appears only when the whole patch applied; the old file is never touched.
-  const bool applied = Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error);
+  // The new version appears only when the whole patch applied; the old file is never touched. It is a
+  // decoded bundle, so it gets the decode cap its record allows.
+  const uint64_t maxNew = std::min<uint64_t>(
+      Vantor::TransferLimits::DecodedCap(Vantor::TransferLimits::ForKilobytes(info.item.size)),
+      std::numeric_limits<int64_t>::max());
+  const bool applied =
+      Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error, static_cast<int64_t>(maxNew));
   RemoveFile(patchFile);
   if (!applied) {
     Logger::LogError("Failed to patch " + bundle + ": " + error);

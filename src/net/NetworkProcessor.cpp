@@ -13,10 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "engine/core/Time.h"
+#include "engine/lua/LuaState.h"
 #include "engine/lua/LuaValue.h"
 #include "foundation/Logger.h"
 #include "platform_bridges/Tracker.h"
+#include "script_host/LuaManager.h"
 
 namespace {
 
@@ -462,6 +466,13 @@ void NetworkProcessor::Update() {
   if (message) {
     const auto bytes = message->View();
     CallMethod("Receive", engine::LuaValue(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    // The script's copy of the message is garbage once Receive returns. The collector paces itself by how often
+    // the script allocates, not by how much, so frames of megabytes each would pile up as garbage at the
+    // rate the server sends them: a step worth the message's size keeps the heap near what is live.
+    const int kilobytes = static_cast<int>(bytes.size() >> 10);
+    engine::LuaState* state = LuaManager::Instance().mainState();
+    lua_State* L = state != nullptr ? state->L() : nullptr;
+    if (kilobytes > 0 && L != nullptr) lua_gc(L, LUA_GCSTEP, kilobytes);
   }
 }
 

@@ -77,6 +77,12 @@ engine::Routine ImageDownloader::DownloadImageInternal(std::string serverIcon, s
                        Vantor::PrintableName(localFilePath));
     co_return;
   }
+  // The base comes from the directory answer: a local one would copy a local file where scripts read it.
+  if (!BaseDefine::IsWebBase(BaseDefine::DownloadHeaderImageURL())) {
+    Logger::LogWarning("Head image download refused, its base is not http or https: " +
+                       Vantor::PrintableName(BaseDefine::DownloadHeaderImageURL()));
+    co_return;
+  }
   auto timer = std::make_shared<Vantor::Network::WebClientTimer>(BaseDefine::DownloadHeaderImageURL() + serverIcon,
                                                                  localFilePath, kDownloadLimitSeconds);
   co_await timer;

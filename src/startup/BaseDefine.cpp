@@ -60,15 +60,6 @@ Store& RawStore() {
 
 std::string PersistentFile(const char* name) { return engine::Application::persistentDataPath() + "/" + name; }
 
-// The bundle update reads whatever the base names; a local folder would let a directory answer
-// install local files as bundles.
-bool IsWebBase(std::string_view url) {
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (url.size() > scheme.size() && engine::AsciiEqualsFolded(url.substr(0, scheme.size()), scheme)) return true;
-  }
-  return false;
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
@@ -186,6 +177,15 @@ void BaseDefine::SaveCurrentSSOIndex() {
   Logger::Log("save index " + std::to_string(s.ssoIndex));
   engine::PlayerPrefs::SetInt("SSOIndex", s.ssoIndex);
   engine::PlayerPrefs::Save();
+}
+
+// The bundle update reads whatever the base names; a local folder would let a directory answer
+// install local files as bundles.
+bool BaseDefine::IsWebBase(std::string_view url) {
+  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() > scheme.size() && engine::AsciiEqualsFolded(url.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
 }
 
 void BaseDefine::SetCDNPath(const std::optional<std::string>& list) {

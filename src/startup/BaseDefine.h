@@ -34,6 +34,8 @@ class BaseDefine {
   // Content-network list from ";"-separated text (empty parts dropped, index back to 0); nothing for none.
   // Only http and https bases are taken: any other (a "file://" folder, say) is logged and skipped.
   static void SetCDNPath(const std::optional<std::string>& list);
+  // Whether a base the directory answer gives is a web address (http or https, letter case ignored).
+  static bool IsWebBase(std::string_view url);
   static void ChangeCDNPath();
   // Current content-network base + platform folder; empty text, with an error logged, when there is no entry.
   static std::string SERVER_CDN_URL();

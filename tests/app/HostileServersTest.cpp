@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/ChildProcess.h"
+#include "support/DemoRun.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -23,16 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kBuild = VANTOR_BINARY_DIR;
-const std::string kClient = kBuild + "/vantor-client";
-const std::string kDevserver = kBuild + "/tools/devserver/vantor-devserver";
-const std::string kDemo = kBuild + "/demo";
+using vtest::demo::ReadFile;
 constexpr const char* kPlays = "Game: scripts v2 are running";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -49,32 +42,21 @@ struct Played {
 class HostileServersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& file : {kClient, kDevserver, kDemo + "/demo.pkg", kDemo + "/server/devserver.json"}) {
-      ASSERT_TRUE(fs::exists(file)) << file << " is missing: build vantor-client, vantor-devserver and demo_package";
-    }
+    ASSERT_TRUE(vtest::demo::Built());
     if (std::system("command -v xz >/dev/null 2>&1") != 0) GTEST_SKIP() << "xz is not installed";
-    fs::copy_file(kDemo + "/server/remote_manifest.lzma", work_.File("remote_manifest.lzma"));
   }
 
-  // The demo's server configuration, with its content folder where the build left it.
-  static json DemoConfig() {
-    json config = json::parse(ReadFile(kDemo + "/server/devserver.json"));
-    config["content"]["root"] = kDemo + "/server/content";
-    return config;
-  }
+  static json DemoConfig() { return vtest::demo::Config(); }
 
   // Plays the package once against a devserver started with `config`, on the data folder `data`.
   Played Play(const json& config, const std::string& data, int maxSeconds = 60) {
     const std::string name = "run" + std::to_string(++runs_);
-    std::ofstream(work_.File(name + ".json")) << config.dump();
-    vtest::ChildProcess server({kDevserver, "--config", work_.File(name + ".json")}, "");
-    EXPECT_TRUE(server.started());
-    const json addresses = json::parse(server.ReadLine(), nullptr, false);
-    EXPECT_TRUE(addresses.is_object() && addresses.contains("directory")) << "the devserver did not start";
-    std::ofstream(work_.File(name + ".settings")) << json{{"sso_urls", addresses["directory"]}}.dump();
-    vtest::ChildProcess client({kClient, "--package", kDemo + "/demo.pkg", "--data", data, "--settings",
-                                work_.File(name + ".settings"), "--max-seconds", std::to_string(maxSeconds)},
-                               work_.File(name + ".log"));
+    const vtest::demo::Devserver server(config, work_.path(), name);
+    EXPECT_TRUE(server.started()) << "the devserver did not start";
+    server.WriteSettings(work_.File(name + ".settings"));
+    vtest::ChildProcess client(
+        vtest::demo::ClientArgs(data, work_.File(name + ".settings"), std::to_string(maxSeconds)),
+        work_.File(name + ".log"));
     Played run;
     run.code = client.Wait(&run.peakRss);
     run.log = ReadFile(work_.File(name + ".log"));
@@ -120,7 +102,8 @@ TEST_F(HostileServersTest, RefusedAnswersAreRetriedAndTheRunStillPlays) {
 // against an honest directory plays.
 TEST_F(HostileServersTest, ARemoteManifestWithRefusedRequiredRecordsStopsTheStartThenAnHonestOnePlays) {
   const std::string text = work_.File("remote_manifest");
-  ASSERT_EQ(std::system(("xz --format=lzma -dc " + Quote(work_.File("remote_manifest.lzma")) + " > " + Quote(text)).c_str()), 0);
+  const std::string demoManifest = vtest::demo::kDemo + "/server/remote_manifest.lzma";
+  ASSERT_EQ(std::system(("xz --format=lzma -dc " + Quote(demoManifest) + " > " + Quote(text)).c_str()), 0);
   std::ofstream(work_.File("hostile_manifest")) << "../../evil,,0,5,x,0123456789ABCDEF0123456789ABCDEF=" << ReadFile(text);
   ASSERT_EQ(std::system(("xz --format=lzma -c " + Quote(work_.File("hostile_manifest")) + " > " +
                          Quote(work_.File("hostile_manifest.lzma"))).c_str()), 0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/DemoRun.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -25,15 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kBuild = VANTOR_BINARY_DIR;
-const std::string kClient = kBuild + "/vantor-client";
-const std::string kDevserver = kBuild + "/tools/devserver/vantor-devserver";
-const std::string kDemo = kBuild + "/demo";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vtest::demo::kClient;
+using vtest::demo::kDemo;
+using vtest::demo::ReadFile;
 
 // The last line of the output, without its line end.
 std::string LastLine(std::string text) {
@@ -45,28 +40,19 @@ std::string LastLine(std::string text) {
 class PlayerExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& file : {kClient, kDevserver, kDemo + "/demo.pkg", kDemo + "/server/devserver.json"}) {
-      ASSERT_TRUE(fs::exists(file)) << file << " is missing: build vantor-client, vantor-devserver and demo_package";
-    }
-    config_ = json::parse(ReadFile(kDemo + "/server/devserver.json"));
-    config_["content"]["root"] = kDemo + "/server/content";
-    fs::copy_file(kDemo + "/server/remote_manifest.lzma", work_ / "remote_manifest.lzma");
+    ASSERT_TRUE(vtest::demo::Built());
+    config_ = vtest::demo::Config();
   }
 
   // Starts the devserver with the config as changed so far and writes the client's settings for it.
   void StartServer() {
-    std::ofstream(work_ / "devserver.json") << config_.dump();
-    server_ = std::make_unique<vtest::ChildProcess>(
-        std::vector<std::string>{kDevserver, "--config", work_ / "devserver.json"}, "");
-    ASSERT_TRUE(server_->started());
-    const json addresses = json::parse(server_->ReadLine(), nullptr, false);
-    ASSERT_TRUE(addresses.is_object() && addresses.contains("directory")) << "the devserver did not start";
-    std::ofstream(work_ / "settings.json") << json{{"sso_urls", addresses["directory"]}}.dump();
+    server_ = std::make_unique<vtest::demo::Devserver>(config_, work_.path());
+    ASSERT_TRUE(server_->started()) << "the devserver did not start";
+    server_->WriteSettings(work_ / "settings.json");
   }
 
   std::vector<std::string> ClientArgs(const std::string& maxSeconds = "60") const {
-    return {kClient, "--package", kDemo + "/demo.pkg", "--data", work_ / "data", "--settings", work_ / "settings.json",
-            "--max-seconds", maxSeconds};
+    return vtest::demo::ClientArgs(work_ / "data", work_ / "settings.json", maxSeconds);
   }
 
   struct Ran {
@@ -84,7 +70,7 @@ class PlayerExitTest : public ::testing::Test {
 
   vtest::ScratchDir work_;
   json config_;
-  std::unique_ptr<vtest::ChildProcess> server_;
+  std::unique_ptr<vtest::demo::Devserver> server_;
 };
 
 TEST_F(PlayerExitTest, HelpListsTheExitCodes) {

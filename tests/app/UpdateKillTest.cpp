@@ -21,26 +21,19 @@
 #include "bundle_update/MD5Hash.h"
 #include "resources/FullManifest.h"
 #include "support/ChildProcess.h"
+#include "support/DemoRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kBuild = VANTOR_BINARY_DIR;
-const std::string kClient = kBuild + "/vantor-client";
-const std::string kDevserver = kBuild + "/tools/devserver/vantor-devserver";
-const std::string kDemo = kBuild + "/demo";
+using vtest::demo::ReadFile;
 constexpr int kKilledRuns = 24;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Bundle name to the hash "manifest_" gives it, for the records that have one.
@@ -75,25 +68,17 @@ void ExpectConsistent(const std::string& data) {
 class UpdateKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& file : {kClient, kDevserver, kDemo + "/demo.pkg", kDemo + "/server/devserver.json"}) {
-      ASSERT_TRUE(fs::exists(file)) << file << " is missing: build vantor-client, vantor-devserver and demo_package";
-    }
+    ASSERT_TRUE(vtest::demo::Built());
     std::string pattern = (fs::temp_directory_path() / "vantor-kill-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     work_ = pattern;
 
     // The demo's server, with content transfers slowed so that kills often land inside the update.
-    json config = json::parse(ReadFile(kDemo + "/server/devserver.json"));
-    config["content"]["root"] = kDemo + "/server/content";
+    json config = vtest::demo::Config();
     config["content"]["urls"] = json::array({json{{"faults", json::array({json{{"mode", "slow"}, {"rate", 8192}}})}}});
-    fs::copy_file(kDemo + "/server/remote_manifest.lzma", work_ + "/remote_manifest.lzma");
-    std::ofstream(work_ + "/devserver.json") << config.dump();
-    server_ = std::make_unique<vtest::ChildProcess>(std::vector<std::string>{kDevserver, "--config", work_ + "/devserver.json"},
-                                        "");
-    ASSERT_TRUE(server_->started());
-    const json addresses = json::parse(server_->ReadLine(), nullptr, false);
-    ASSERT_TRUE(addresses.is_object() && addresses.contains("directory")) << "the devserver did not start";
-    std::ofstream(work_ + "/settings.json") << json{{"sso_urls", addresses["directory"]}}.dump();
+    server_ = std::make_unique<vtest::demo::Devserver>(config, work_);
+    ASSERT_TRUE(server_->started()) << "the devserver did not start";
+    server_->WriteSettings(work_ + "/settings.json");
   }
   void TearDown() override {
     server_.reset();
@@ -102,14 +87,11 @@ class UpdateKillTest : public ::testing::Test {
   }
 
   std::unique_ptr<vtest::ChildProcess> StartClient(const std::string& data, const std::string& log) {
-    return std::make_unique<vtest::ChildProcess>(
-        std::vector<std::string>{kClient, "--package", kDemo + "/demo.pkg", "--data", data, "--settings",
-                                 work_ + "/settings.json", "--max-seconds", "60"},
-        log);
+    return std::make_unique<vtest::ChildProcess>(vtest::demo::ClientArgs(data, work_ + "/settings.json"), log);
   }
 
   std::string work_;
-  std::unique_ptr<vtest::ChildProcess> server_;
+  std::unique_ptr<vtest::demo::Devserver> server_;
 };
 
 TEST_F(UpdateKillTest, KilledAtRandomMomentsTheCacheStaysConsistentAndTheNextStartCompletes) {
@@ -135,12 +117,15 @@ TEST_F(UpdateKillTest, KilledAtRandomMomentsTheCacheStaysConsistentAndTheNextSta
     ASSERT_TRUE(client->started());
     // Waiting is the point here: the kill must land at an arbitrary moment of the run.
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-    const bool killed = client->Kill();
+    int code = -1;
+    const bool killed = client->Kill(&code);
     ExpectConsistent(data);
-    // A run that ended before its kill leaves nothing to repair: start the next one from a fresh install.
+    // A run that ended before its kill went on from what the kills before it left: it must have played. It
+    // leaves nothing to repair, so the next one starts from a fresh install.
     if (killed) {
       ++cut;
     } else {
+      EXPECT_EQ(code, 0) << "a run that ended on its own";
       fs::remove_all(data);
     }
     if (HasFatalFailure() || HasFailure()) FAIL() << "after the kill:\n" << ReadFile(log);

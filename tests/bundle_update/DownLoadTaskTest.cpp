@@ -444,6 +444,34 @@ TEST_F(DownLoadTaskTest, ABundleThatDecodesFarBeyondItsRecordIsCutThenTheHonestO
   ExpectNoTemporaryFilesOf("ui");
 }
 
+// The new version a patch makes is a decoded bundle too: a small patch that declares far more than the
+// record allows is refused before anything is written, and the bundle is then fetched whole.
+TEST_F(DownLoadTaskTest, APatchThatMakesFarMoreThanItsRecordAllowsIsRefusedThenTheBundleIsFetchedWhole) {
+  REQUIRE_TOOL("bsdiff");
+  REQUIRE_TOOL("xz");
+  const std::string huge = old_ + std::string(size_t{24} << 20, '\0');
+  const std::string patch = *updatetest::Bsdiff(old_, huge);
+  const std::string packed = *updatetest::XzLzma(new_);
+  const auto kilobytes = static_cast<uint32_t>((std::max(patch.size(), packed.size()) + 1023) / 1024);
+  const uint64_t cap = Vantor::TransferLimits::DecodedCap(Vantor::TransferLimits::ForKilobytes(kilobytes));
+  ASSERT_LT(cap, huge.size());
+  LocalCopy("ui", old_);
+  Serve("Patches/" + Md5(old_), patch);
+  Serve("ui", packed);
+  StartCdn();
+  LogCapture log;
+  const uint64_t writtenBefore = vtest::BytesWritten();
+  Run(Info("ui", 20, Type::Patch, Md5(new_), Md5(old_), kilobytes));
+  for (int32_t attempt = 1; attempt <= DownLoadTask::kPatchAttempts; ++attempt) {
+    ASSERT_TRUE(Step(log, "over the limit of " + std::to_string(cap) + " bytes", attempt)) << attempt;
+  }
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
+  EXPECT_TRUE(ReadFile(Local("ui")) == new_);
+  // Four patches and the whole download: far below one new version of the size the patch declares.
+  EXPECT_LT(vtest::BytesWritten() - writtenBefore, cap / 2);
+  ExpectNoTemporaryFilesOf("ui");
+}
+
 // Every temporary name of a bundle (the hidden part file of its download, its staged decode, the patch
 // and the new version) fits the file-name limit when the name itself is as long as the rule allows.
 TEST_F(DownLoadTaskTest, NamesUpToTheLengthCapGoTheWholeWayAndLongerOnesAreRefused) {

@@ -16,6 +16,8 @@
 #include "engine/log/LogCapture.h"
 #include "support/ProcessStats.h"
 
+#include <lua.hpp>
+
 using devserver::GameServer;
 using nlohmann::json;
 using nptest::Address;
@@ -255,12 +257,19 @@ TEST_F(NetworkProcessorTest, AFloodingServerIsHeldBackAndNothingIsLostOrReordere
   EXPECT_LE(p->QueuedReceiveBytes(), NetworkProcessor::kMaxQueuedReceiveBytes);
   EXPECT_LT(server.FloodFramesSent(), kFrames);
 
+  // Each delivered frame becomes a string the script drops: the Lua heap, garbage included, stays within a few
+  // frames of where it started, so the whole process holds a bound and not the traffic.
+  const auto luaHeap = [&] { return static_cast<size_t>(lua_gc(lua().L(), LUA_GCCOUNT, 0)) << 10; };
+  const size_t heapBefore = luaHeap();
   size_t most = 0;
+  size_t mostHeap = 0;
   ASSERT_TRUE(FramesUntil([&] {
     most = std::max(most, p->QueuedReceiveBytes());
+    mostHeap = std::max(mostHeap, luaHeap());
     return Received().size() == kFrames;
   }));
   EXPECT_LE(most, NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_LT(mostHeap, heapBefore + 8 * kSize);
   EXPECT_EQ(server.FloodFramesSent(), kFrames);
   const Texts received = Received();
   for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(received[i], FrameNumber(i));
@@ -566,9 +575,11 @@ TEST_F(NetworkProcessorTest, AFrameCutShortByAReconnectGoesOutWholeOnTheNextConn
   p->Send(Vantor::StringBytes(std::string_view("first")));
   p->Send(Vantor::StringBytes(std::string_view(big)));
   p->Send(Vantor::StringBytes(std::string_view("after")));
-  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck.
-  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.ReceivedStream().size() == 64; }));
-  EXPECT_EQ(server.FramesReceived(), 1u);
+  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck. The server
+  // records the bytes before it counts the frame they complete, so both are waited for.
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {
+    return s.ReceivedStream().size() == 64 && s.FramesReceived() == 1;
+  }));
 
   ASSERT_TRUE(p->ReConnect());
   ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {

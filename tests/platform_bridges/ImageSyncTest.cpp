@@ -166,6 +166,37 @@ TEST_F(ImageSyncTest, DownloadsWriteOnlyIntoTheHeadImageFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("escaped.jpg")));
 }
 
+// The base comes from the directory answer and the name from the scripts: a base that is no web address
+// must not have a local file copied where the scripts can read it.
+TEST_F(ImageSyncTest, ADownloadBaseThatIsNotTheWebCopiesNoLocalFile) {
+  vtest::LoopbackHttpServer server;
+  server.server().Get(R"(/icons/(.+))", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content("JPEGDATA", "image/jpeg");
+  });
+  ASSERT_TRUE(server.Start());
+  const std::string outside = dir_.File("outside");
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside + "/secret.jpg") << "not a head image";
+  ImageDownloader* worker = MakeWorker();
+  int uid = 0;
+  for (const std::string& base :
+       {"file://" + outside + "/", "FILE://" + outside + "/", "jar:file://" + outside + "!/"}) {
+    SCOPED_TRACE(base);
+    BaseDefine::DownloadHeaderImageURL() = base;
+    ImageSyncTask::DownloadImage(++uid, "secret.jpg", Icon("secret.jpg"));
+    Frames(2, 0.6f);  // an idle queue looks again every second
+    ASSERT_TRUE(worker->jobs().empty()) << "the job has started";
+    // The queue runs one job at a time: once the next one reports, the first has ended.
+    BaseDefine::DownloadHeaderImageURL() = server.Url("/icons/");
+    ImageSyncTask::DownloadImage(++uid, "mine.jpg", Icon("mine.jpg"));
+    Frames(2, 0.6f);  // an idle queue looks again every second
+    ASSERT_TRUE(vtest::FramesUntil([&] { return !Reports().empty(); }));
+    EXPECT_EQ(Reports(), std::vector<std::string>{"down:mine.jpg"});
+    EXPECT_FALSE(std::filesystem::exists(Icon("secret.jpg")));
+    ASSERT_TRUE(lua().DoString("Reports = {}", "test"));
+  }
+}
+
 TEST_F(ImageSyncTest, AnUploadTheServerNeverAnswersTimesOutAndTheQueueGoesOn) {
   vtest::LoopbackHttpServer server;
   server.server().Post("/upload", [&](const httplib::Request&, httplib::Response& res) {

@@ -166,6 +166,16 @@ TEST_F(ScriptFilesTest, EveryWayOutIsRefusedNamingTheFunctionAndThePathAndChange
   EXPECT_EQ(Snapshot(dir_ + "/data"), dataBefore) << "nor inside";
 }
 
+TEST_F(ScriptFilesTest, NothingBehindTheConfinedFunctionsReachesOutside) {
+  const std::map<std::string, std::string> before = Snapshot(outside_);
+  for (const std::string& path : {outside_ + "/new.txt", std::string("../outside/new.txt"), outside_ + "/secret.txt"}) {
+    SCOPED_TRACE(path);
+    const LuaValue found = Call("Behind", {LuaValue(path)});
+    EXPECT_GT(found.AsNumber(), 0) << "the hook saw the calls";
+  }
+  EXPECT_EQ(Snapshot(outside_), before) << "nothing outside was made, changed or removed";
+}
+
 TEST_F(ScriptFilesTest, OsExitAsksTheClientToQuitInsteadOfEndingTheProcess) {
   ASSERT_FALSE(engine::Application::IsQuitRequested());
   EXPECT_EQ(Call("Exit", {}).AsString(), "still running");

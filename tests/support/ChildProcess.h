@@ -91,11 +91,13 @@ class ChildProcess {
     if (peakRssBytes != nullptr) *peakRssBytes = usage.ru_maxrss * 1024L;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // Kills it unless it has ended already; true when the kill cut the run short.
-  bool Kill() {
+  // Kills it unless it has ended already; true when the kill cut the run short. `exitCode`, when given,
+  // receives the code of a run that had ended (-1 when it did not end normally).
+  bool Kill(int* exitCode = nullptr) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
+      if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       return false;
     }
     ::kill(pid_, SIGKILL);

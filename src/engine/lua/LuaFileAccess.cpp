@@ -5,10 +5,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <exception>
+#include <iterator>
 #include <lua.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/io/Application.h"
 #include "engine/io/ScriptPath.h"
@@ -21,14 +25,24 @@ namespace {
 struct Wrapped {
   const char* table;  // nullptr: a global
   const char* field;
+  const char* name;   // as scripts know it
   unsigned paths;
 };
 
 constexpr Wrapped kWrapped[] = {
-    {LUA_IOLIBNAME, "open", 1u},   {LUA_IOLIBNAME, "lines", 1u}, {LUA_IOLIBNAME, "input", 1u},
-    {LUA_IOLIBNAME, "output", 1u}, {LUA_OSLIBNAME, "remove", 1u}, {LUA_OSLIBNAME, "rename", 3u},
-    {nullptr, "dofile", 1u},       {nullptr, "loadfile", 1u},
+    {LUA_IOLIBNAME, "open", "io.open", 1u},     {LUA_IOLIBNAME, "lines", "io.lines", 1u},
+    {LUA_IOLIBNAME, "input", "io.input", 1u},   {LUA_IOLIBNAME, "output", "io.output", 1u},
+    {LUA_OSLIBNAME, "remove", "os.remove", 1u}, {LUA_OSLIBNAME, "rename", "os.rename", 3u},
+    {nullptr, "dofile", "dofile", 1u},          {nullptr, "loadfile", "loadfile", 1u},
 };
+constexpr size_t kWrappedCount = std::size(kWrapped);
+
+// The library's own functions. They live here, not in the wrappers' upvalues or on the Lua stack, where
+// debug.getupvalue or a call hook would hand them to a script unconfined. The same in every state.
+std::array<std::atomic<lua_CFunction>, kWrappedCount>& Originals() {
+  static std::array<std::atomic<lua_CFunction>, kWrappedCount> originals{};
+  return originals;
+}
 
 // The resolved path, or the message of the refusal. Holds no C++ object past its return, so the Lua error
 // raised after it unwinds nothing of ours.
@@ -47,32 +61,39 @@ bool Confine(const char* function, const char* path, size_t length, std::string&
   return false;
 }
 
-// Upvalues: the library's function, the name scripts know it by, the path bits. Arguments that are no text
-// (an absent path of io.lines or dofile: the standard input; a file handle of io.input) pass unchanged.
+// One per wrapped function, without upvalues a script could read or change. Arguments that are no text (an
+// absent path of io.lines or dofile: the standard input; a file handle of io.input) pass unchanged. The
+// library's function runs in this frame, with this closure's environment set to its own (the io functions
+// take the file metatable from it), so no call of it is ever seen by a hook.
+template <size_t I>
 int Call(lua_State* L) {
-  const char* function = lua_tostring(L, lua_upvalueindex(2));
-  const unsigned paths = static_cast<unsigned>(lua_tointeger(L, lua_upvalueindex(3)));
+  const Wrapped& w = kWrapped[I];
   const int n = lua_gettop(L);
   for (int i = 1; i <= n && i <= 8; ++i) {
     // A number is a path too: the library's own functions take its text.
     const int type = lua_type(L, i);
-    if ((paths & (1u << (i - 1))) == 0 || (type != LUA_TSTRING && type != LUA_TNUMBER)) continue;
+    if ((w.paths & (1u << (i - 1))) == 0 || (type != LUA_TSTRING && type != LUA_TNUMBER)) continue;
     size_t length = 0;
     const char* path = lua_tolstring(L, i, &length);
     bool ok;
     {
       std::string text;
-      ok = Confine(function, path, length, text);
+      ok = Confine(w.name, path, length, text);
       lua_pushlstring(L, text.data(), text.size());
     }
     if (!ok) return lua_error(L);
     lua_replace(L, i);
   }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, LUA_MULTRET);
-  return lua_gettop(L);
+  const lua_CFunction original = Originals()[I].load(std::memory_order_acquire);
+  if (original == nullptr) return luaL_error(L, "%s is not available", w.name);
+  return original(L);
 }
+
+template <size_t... I>
+constexpr std::array<lua_CFunction, kWrappedCount> MakeCalls(std::index_sequence<I...>) {
+  return {&Call<I>...};
+}
+constexpr std::array<lua_CFunction, kWrappedCount> kCalls = MakeCalls(std::make_index_sequence<kWrappedCount>{});
 
 // os.exit: the client's own quit, so the player ends the run as for Lua.QuitGame. The frame under way
 // finishes first.
@@ -118,7 +139,8 @@ void SetField(lua_State* L, const char* table, const char* field) {
 }  // namespace
 
 void LuaLibs::ConfineFileAccess(lua_State* L) {
-  for (const Wrapped& w : kWrapped) {
+  for (size_t i = 0; i < kWrappedCount; ++i) {
+    const Wrapped& w = kWrapped[i];
     if (w.table != nullptr) {
       lua_getfield(L, LUA_GLOBALSINDEX, w.table);
       if (!lua_istable(L, -1)) {
@@ -130,14 +152,20 @@ void LuaLibs::ConfineFileAccess(lua_State* L) {
     } else {
       lua_getfield(L, LUA_GLOBALSINDEX, w.field);
     }
-    if (!lua_isfunction(L, -1)) {
+    // Only a plain C function can run in the wrapper's frame; anything else is not offered at all.
+    const lua_CFunction original = lua_tocfunction(L, -1);
+    if (original != nullptr) Originals()[i].store(original, std::memory_order_release);
+    if (original == nullptr || original != Originals()[i].load(std::memory_order_acquire)) {
       lua_pop(L, 1);
+      lua_pushnil(L);
+      SetField(L, w.table, w.field);
       continue;
     }
-    const std::string name = w.table != nullptr ? std::string(w.table) + "." + w.field : std::string(w.field);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushinteger(L, static_cast<lua_Integer>(w.paths));
-    lua_pushcclosure(L, &Call, 3);
+    lua_getfenv(L, -1);
+    lua_pushcfunction(L, kCalls[i]);
+    lua_insert(L, -2);
+    lua_setfenv(L, -2);
+    lua_remove(L, -2);
     SetField(L, w.table, w.field);
   }
   lua_pushcfunction(L, &Exit);
