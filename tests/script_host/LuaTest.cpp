@@ -31,7 +31,10 @@ class LuaFacadeTest : public vtest::ScriptHostTest {
   void SetUp() override {
     vtest::ScriptHostTest::SetUp();
     StartWithScripts("lua_test", {Script("Utils/LuaData", "return {}"),
-                                  Script("Named", "return { name = 'Named', Awake = function(self) Awakes = (Awakes or 0) + 1 end }")});
+                                  Script("Named", "return { name = 'Named', Awake = function(self) Awakes = (Awakes or 0) + 1 end }"),
+                                  // Attaches itself again from its Awake: native and script calls without end.
+                                  Script("Again", "return { Awake = function(self) Agains = (Agains or 0) + 1 "
+                                                  "Lua.AttachLua('Again', GameObject.New('again')) end }")});
     Host_().LoadLuaBundle("lua_test");
     Host_().Initiate();
   }
@@ -64,6 +67,20 @@ TEST_F(LuaFacadeTest, IsNullLooksThroughTablesToTheirSceneObject) {
                         {"gone", true},   {"nil", true},   {"5", true},     {"'text'", true}, {"live.transform", false}};
   for (const Case& c : cases)
     EXPECT_EQ(Run(std::string("return Lua.IsNull(") + c.expression + ")").AsBool(), c.isNull) << c.expression;
+}
+
+// A script that makes native code call it again without end is stopped at the nesting cap with a Lua
+// error, the scripts around it go on (the native stack ran out after a few thousand levels before).
+TEST_F(LuaFacadeTest, NativeAndScriptCallsNestOnlySoDeep) {
+  LogCapture log;
+  EXPECT_EQ(Run("Lua.AttachLua('Again', GameObject.New('first')) return 'after'").AsString(), "after");
+  const double agains = lua().GetGlobal("Agains").AsNumber();
+  EXPECT_GT(agains, 10);
+  EXPECT_LT(agains, engine::LuaState::kMaxCallNesting);
+  EXPECT_TRUE(log.Contains("script calls nest deeper than"));
+  // The count unwound with the calls: scripts called from native code work as before.
+  Run("Agains = 0");
+  EXPECT_EQ(Run("return Lua.AttachLua('Named', GameObject.New('n')).name").AsString(), "Named");
 }
 
 TEST_F(LuaFacadeTest, AttachLuaAddsABehaviourWithTheNamedScript) {

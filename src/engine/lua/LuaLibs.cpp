@@ -2,6 +2,10 @@
 
 #include <lua.hpp>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/lua/LuaState.h"
@@ -34,9 +38,95 @@ int LoadResult(lua_State* L, bool ok) {
   return 2;
 }
 
+// The lowest stack address at which native code may still call back into a script on this thread; 0 when
+// the thread's stack is unknown. A quarter of the stack stays free (at least 256 KiB, at most 4 MiB): room
+// for the error's unwinding, the traceback handler and the native frames of one more level.
+uintptr_t StackFloor() {
+  static thread_local const uintptr_t floor = [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t{0};
+    void* low = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attr, &low, &size) == 0 && low != nullptr && size > 0;
+    pthread_attr_destroy(&attr);
+    if (!known) return uintptr_t{0};
+    const size_t reserve = std::clamp<size_t>(size / 4, size_t{256} << 10, size_t{4} << 20);
+    return reserve < size ? reinterpret_cast<uintptr_t>(low) + reserve : uintptr_t{0};
+  }();
+  return floor;
+}
+
+// The library's function that a guard stands in for: in the registry, out of scripts' reach (an upvalue
+// would hand it to debug.getupvalue), under the number the guard's upvalue holds.
+void PushGuarded(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, static_cast<int>(lua_tointeger(L, lua_upvalueindex(1))));
+}
+
+// Raises a Lua error, instead of letting native code call a script once more, when the native stack is
+// nearly used up.
+void CheckStack(lua_State* L) {
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= StackFloor()) [[likely]] return;
+  luaL_error(L, "stack overflow (the native stack is nearly used up: recursion through native calls)");
+}
+
+// Replaces table[field] by a guard that checks the stack and calls the original; answers the original's
+// registry number (LUA_NOREF when there was none).
+int Guard(lua_State* L, const char* table, const char* field, lua_CFunction guard) {
+  int ref = LUA_NOREF;
+  lua_getfield(L, LUA_GLOBALSINDEX, table);
+  if (lua_istable(L, -1)) {
+    lua_getfield(L, -1, field);
+    if (lua_isfunction(L, -1)) {
+      ref = luaL_ref(L, LUA_REGISTRYINDEX);
+      lua_pushinteger(L, ref);
+      lua_pushcclosure(L, guard, 1);
+      lua_setfield(L, -2, field);
+    } else {
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+  return ref;
+}
+
 }  // namespace
 
 // These C functions hold no C++ objects: Lua errors raised in them unwind nothing of ours.
+
+int LuaLibs::Guarded(lua_State* L) {
+  CheckStack(L);
+  PushGuarded(L);
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// coroutine.wrap: the function it answers resumes the coroutine through the library's resume (upvalue 1)
+// after the stack check, and raises what the coroutine raised. The message is passed on as it is: one place
+// more per level, as the library adds, made a deep recursion's message quadratic in its depth.
+int LuaLibs::Wrap(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_State* co = lua_newthread(L);
+  lua_pushvalue(L, 1);
+  lua_xmove(L, co, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, -2);
+  lua_pushcclosure(L, &LuaLibs::WrapCall, 2);
+  return 1;
+}
+
+int LuaLibs::WrapCall(lua_State* L) {
+  CheckStack(L);
+  const int nargs = lua_gettop(L);
+  PushGuarded(L);
+  lua_insert(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_insert(L, 2);
+  lua_call(L, nargs + 1, LUA_MULTRET);
+  if (lua_toboolean(L, 1)) return lua_gettop(L) - 1;
+  lua_settop(L, 2);
+  return lua_error(L);
+}
 
 int LuaLibs::Searcher(lua_State* L) {
   LuaState* state = LuaState::From(L);
@@ -61,6 +151,7 @@ int LuaLibs::Load(lua_State* L) {
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     while (true) {
+      CheckStack(L);
       lua_pushvalue(L, 1);
       lua_call(L, 0, 1);
       if (lua_isnil(L, -1)) {
@@ -173,6 +264,19 @@ void LuaLibs::OpenSafe(lua_State* L) {
     lua_setfield(L, -2, "setupvalue");
   }
   lua_pop(L, 1);
+
+  const int resume = Guard(L, LUA_COLIBNAME, "resume", &LuaLibs::Guarded);
+  lua_getfield(L, LUA_GLOBALSINDEX, LUA_COLIBNAME);
+  if (resume != LUA_NOREF && lua_istable(L, -1)) {
+    lua_pushinteger(L, resume);
+    lua_pushcclosure(L, &LuaLibs::Wrap, 1);
+    lua_setfield(L, -2, "wrap");
+  }
+  lua_pop(L, 1);
+  Guard(L, LUA_STRLIBNAME, "gsub", &LuaLibs::Guarded);
+  Guard(L, LUA_STRLIBNAME, "format", &LuaLibs::Guarded);
+  Guard(L, LUA_TABLIBNAME, "sort", &LuaLibs::Guarded);
+  Guard(L, "_G", "print", &LuaLibs::Guarded);
 
   lua_pushcfunction(L, &LuaLibs::Load);
   lua_setfield(L, LUA_GLOBALSINDEX, "load");

@@ -4,7 +4,10 @@
 // dofile take text only; the debug library cannot reach the registry, nor the locals and upvalues of native
 // functions, where the host keeps its own values), with every file they open, create, rename or delete inside
 // the persistent-data folder (ScriptPath) and os.exit as the client's quit, the searcher that asks the state's
-// loader hook, and the layer's extensions.
+// loader hook, and the layer's extensions. The library functions that call back into scripts from native
+// code (coroutine.resume and the functions of coroutine.wrap, string.gsub, string.format, table.sort, print,
+// a load's reader) raise a Lua error instead of recursing when the thread's native stack is nearly used up:
+// the interpreter keeps no count of that nesting.
 #include <cstdint>
 
 struct lua_State;
@@ -30,6 +33,9 @@ class LuaLibs {
   static int DoFile(lua_State* L);
   static int SetLocal(lua_State* L);
   static int SetUpvalue(lua_State* L);
+  static int Guarded(lua_State* L);
+  static int WrapCall(lua_State* L);
+  static int Wrap(lua_State* L);
 };
 
 }  // namespace engine

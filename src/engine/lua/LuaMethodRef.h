@@ -72,7 +72,14 @@ class LuaMethodRef {
     for (int i = 0; i < nargs; ++i) s.PushValue(L, *args[i]);
     const int wanted = result != nullptr ? 1 : 0;
     const int handler = fixed ? LuaState::kHandlerSlot : -(nargs + 3);
-    if (lua_pcall(L, nargs + 1, wanted, handler) != 0) [[unlikely]] {
+    if (!s.EnterScriptCall(L, nargs + 2)) [[unlikely]] {
+      fail(s, L);
+      if (!fixed) lua_pop(L, 1);
+      return false;
+    }
+    const int status = lua_pcall(L, nargs + 1, wanted, handler);
+    s.LeaveScriptCall();
+    if (status != 0) [[unlikely]] {
       fail(s, L);
       if (!fixed) lua_pop(L, 1);
       return false;

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -91,6 +92,10 @@ LuaState::LuaState(std::string name) : name_(std::move(name)) {
   host_ = std::make_unique<lua_detail::HostAllocator>();
   host_->allocate = lua_getallocf(L, &host_->allocatorData);
   host_->owner = this;
+  // Blocks made before the wrap are freed through it: count them.
+  host_->used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 +
+                static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+  host_->limit = kDefaultHeapLimit;
   lua_setallocf(L, &lua_detail::HostAllocator::Allocate, host_.get());
   LuaLibs::OpenSafe(L);
   lua_pushcfunction(L, &LuaState::TracebackHandler);
@@ -181,9 +186,20 @@ bool LuaState::LearnMainThread() {
 void LuaState::Report(const LuaError& error) { Log::Write(LogType::Warning, error.message, error.traceback); }
 
 void* lua_detail::HostAllocator::Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
-  const auto* host = static_cast<const HostAllocator*>(data);
-  return host->allocate(host->allocatorData, block, oldSize, newSize);
+  auto* host = static_cast<HostAllocator*>(data);
+  if (newSize > oldSize && newSize - oldSize > host->limit - std::min(host->used, host->limit)) [[unlikely]]
+    return nullptr;
+  void* out = host->allocate(host->allocatorData, block, oldSize, newSize);
+  if (out != nullptr || newSize == 0)
+    host->used = host->used - std::min(host->used, block != nullptr ? oldSize : 0) + newSize;
+  return out;
 }
+
+void LuaState::SetHeapLimit(size_t bytes) {
+  if (host_ != nullptr) host_->limit = bytes;
+}
+
+size_t LuaState::HeapBytes() const { return host_ != nullptr ? host_->used : 0; }
 
 LuaState* LuaState::From(lua_State* L) {
   void* data = nullptr;
@@ -246,6 +262,14 @@ bool LuaState::PCall(lua_State* L, int nargs, int nresults, LuaError* error) {
   const bool ok = PCallAt(L, fn, nargs, nresults, error);
   lua_remove(L, fn);
   return ok;
+}
+
+void LuaState::RefuseNestedCall(lua_State* L, int values) {
+  lua_pop(L, values);
+  lastTraceback_.clear();
+  lua_pushstring(L, ("script calls nest deeper than " + std::to_string(kMaxCallNesting) +
+                     " levels (native code calling the script again and again?); this call is refused")
+                        .c_str());
 }
 
 bool LuaState::ReportFailedCall(lua_State* L, LuaError* error) {

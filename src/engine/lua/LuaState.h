@@ -103,9 +103,31 @@ class LuaState {
   // fixed slot when HasFixedHandler(L): the fast form.
   void PushHandler(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef_); }
   bool PCallAt(lua_State* L, int handler, int nargs, int nresults, LuaError* error) {
-    if (lua_pcall(L, nargs, nresults, handler) == 0) [[likely]] return true;
+    if (!EnterScriptCall(L, nargs + 1)) [[unlikely]] return ReportFailedCall(L, error);
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    LeaveScriptCall();
+    if (status == 0) [[likely]] return true;
     return ReportFailedCall(L, error);
   }
+  // Native code that calls a script that calls native code that calls a script... holds C frames at every
+  // level, and the interpreter does not count them: past this many script calls under way at once a call
+  // fails like a script that raised, long before the thread's stack runs out.
+  static constexpr int kMaxCallNesting = 200;
+  // The most a state's heap may hold; an allocation past it fails as "not enough memory" in the script.
+  static constexpr size_t kDefaultHeapLimit = size_t{1} << 30;
+  void SetHeapLimit(size_t bytes);
+  size_t HeapBytes() const;
+  // Counts a script call about to start. Past the cap: replaces the `values` on top (the function and its
+  // arguments) by the refusal, as a failed call leaves its error, and answers false (no LeaveScriptCall then).
+  bool EnterScriptCall(lua_State* L, int values) {
+    if (callNesting_ < kMaxCallNesting) [[likely]] {
+      ++callNesting_;
+      return true;
+    }
+    RefuseNestedCall(L, values);
+    return false;
+  }
+  void LeaveScriptCall() { --callNesting_; }
   // The main thread's stack keeps the traceback handler at this index from the state's creation on.
   static constexpr int kHandlerSlot = 1;
   // True when a call on L can use the handler at kHandlerSlot: L is the main thread, no native call is
@@ -116,6 +138,7 @@ class LuaState {
   }
   // The failure half of PCallAt: takes the error off the stack and reports it (in `error`, or logged); false.
   bool ReportFailedCall(lua_State* L, LuaError* error);
+  void RefuseNestedCall(lua_State* L, int values);
   // Puts the handler back at its slot when top-level code cleared the stack (logged); the server runs it
   // once a frame.
   bool RestoreHandlerSlot();
@@ -179,6 +202,7 @@ class LuaState {
   std::unique_ptr<LuaTimers> timers_;
   Loader loader_;
   int depth_ = 0;
+  int callNesting_ = 0;  // script calls under way from native code, see kMaxCallNesting
   bool closePending_ = false;
   int handlerRef_ = -2;
   int objectCacheRef_ = -2;

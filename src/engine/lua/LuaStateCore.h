@@ -30,10 +30,13 @@ struct StateCore {
 
 // The state's allocator, wrapped so that its user pointer also names the owning LuaState: the one place
 // LuaState::From reads, out of every script's reach.
+// It also refuses growth past the state's heap limit, which the interpreter raises as "not enough memory".
 struct HostAllocator {
   lua_Alloc allocate = nullptr;  // the allocator the state was made with
   void* allocatorData = nullptr;
   LuaState* owner = nullptr;
+  size_t used = 0;  // bytes of the state's live blocks
+  size_t limit = SIZE_MAX;
   static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize);
 };
 

@@ -258,6 +258,67 @@ TEST_F(LuaStateTest, CallsBackIntoLuaFromNativesAndCoroutines) {
   )lua");
 }
 
+// Recursion that runs through native frames ends in a Lua error the script can catch, not in a crash at
+// the end of the thread's stack: through the host's natives (counted), through the library's functions that
+// call scripts back (checked against the native stack), and on the Lua stack alone. Afterwards the state
+// works as before.
+TEST_F(LuaStateTest, RunawayRecursionEndsInALuaError) {
+  engine::LogCapture log;
+  struct Case {
+    const char* name;
+    const char* recursion;  // defines f, which recurses; the test calls it protected
+    const char* error;  // raised to the caller, or for the host's callbacks, which log their failures: logged
+  };
+  const Case cases[] = {
+      {"native callback", "function f() return Native.CallBack(f, 1) end", "script calls nest deeper than 200"},
+      {"resume", "function f() local ok, e = coroutine.resume(coroutine.create(f)) if not ok then error(e, 0) end end",
+       "stack overflow"},
+      {"wrap", "function f() coroutine.wrap(f)() end", "stack overflow"},
+      {"gsub", "function f() string.gsub('a', 'a', f) end", "stack overflow"},
+      {"gsub method", "function f() return ('a'):gsub('a', f) end", "stack overflow"},
+      {"format", "local t = setmetatable({}, {__tostring = function(t) return string.format('%s', t) end}) "
+                 "function f() return string.format('%s', t) end", "stack overflow"},
+      {"print", "local t = setmetatable({}, {__tostring = function(t) print(t) return '' end}) function f() print(t) end",
+       "stack overflow"},
+      {"load", "function f() load(function() f() end) end", "stack overflow"},
+      {"sort", "function f() table.sort({1, 2, 3}, function(a, b) f() return a < b end) end", "stack overflow"},
+      {"__index", "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) function f() return t.x end",
+       "stack overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.recursion);
+    const std::string message = Run("local ok, e = pcall(f) return ok and 'returned' or tostring(e)").AsString();
+    if (message == "returned") {
+      EXPECT_TRUE(log.Contains(c.error));
+    } else {
+      EXPECT_NE(message.find(c.error), std::string::npos) << message;
+    }
+    EXPECT_EQ(Run("collectgarbage() return Native.CallBack(function(x) return x + 1 end, 1)").AsNumber(), 2);
+  }
+  // The native count is back to zero: a callback nested a few levels still runs.
+  Run("local function g(n) if n == 0 then return 0 end return Native.CallBack(function() return g(n - 1) end, 0) + 1 end "
+      "assert(g(100) == 100)");
+}
+
+// A state's heap has a limit: a script that keeps what it allocates gets "not enough memory", and once that
+// is garbage the state goes on.
+TEST_F(LuaStateTest, TheHeapLimitEndsGrowthInALuaError) {
+  lua().SetHeapLimit(lua().HeapBytes() + (size_t{64} << 20));
+  const std::string message = Run(R"lua(
+    local kept = {}
+    local ok, e = pcall(function() for i = 1, 1e6 do kept[i] = string.rep("x", 1048576) .. i end end)
+    assert(not ok and #kept > 10 and #kept < 64, #kept)
+    kept = nil
+    collectgarbage()
+    return tostring(e)
+  )lua").AsString();
+  EXPECT_NE(message.find("not enough memory"), std::string::npos) << message;
+  EXPECT_LT(lua().HeapBytes(), size_t{16} << 20);
+  EXPECT_EQ(Run("return #string.rep('y', 1048576)").AsNumber(), 1048576);
+  lua().SetHeapLimit(engine::LuaState::kDefaultHeapLimit);
+}
+
 TEST_F(LuaStateTest, OtherThreadsAreRefused) {
   Run("function F() return 1 end");
   LuaFunction f = lua().GetFunction("F");
