@@ -36,6 +36,7 @@
 #include "platform_bridges/DesktopJavaDefaults.h"
 #include "resources/ResManager.h"
 #include "resources/ResourcesBindings.h"
+#include "script_host/ClientBindings.h"
 #include "script_host/LuaManager.h"
 #include "script_host/ScriptHostBindings.h"
 #include "script_host/ScriptHostComponents.h"
@@ -81,19 +82,7 @@ void RegisterClient() {
     RegisterSoundComponents();
     RegisterBridgesComponents();
     // Lua bindings, before the Lua state starts.
-    RegisterScriptHostBindings();
-    RegisterResourcesBindings();
-    RegisterNetBindings();
-    RegisterStartupBindings();
-    RegisterVisualsBindings();
-    RegisterEffectsBindings();
-    RegisterZonedBindings();
-    RegisterInputGuideBindings();
-    RegisterWorldMapBindings();
-    RegisterMarchBindings();  // with the march component types
-    RegisterTowerDefenceBindings();
-    RegisterSoundBindings();
-    RegisterBridgesBindings();
+    RegisterClientBindings();
     // The persistent "Network" object's processor.
     InstallNetworkStarter();
     ResManager::SetSceneLoadHooks(

@@ -28,6 +28,11 @@ class GameObjectExtension {
     for (engine::GameObject* go : doomed) engine::Object::Destroy(go);
   }
 
+  // The same for the component type registered under `typeName` (the form scripts call); an unknown type
+  // removes nothing.
+  static void RemoveChildrenWithComponent(engine::GameObject* object, std::string_view typeName,
+                                          bool includeInactive);
+
   static void SetLayer(engine::GameObject* object, std::string_view layerName);
   static void SetLayerRecursively(engine::GameObject* object, int layer);
   static void SetLayerRecursively(engine::GameObject* object, int layer, int onlyFromLayer);
@@ -41,6 +46,9 @@ class GameObjectExtension {
     if (T* existing = object->GetComponent<T>()) return existing;
     return object->AddComponent<T>();
   }
+  // The same for the component type registered under `typeName`; null for none. An unknown type, or one
+  // that cannot be added, is an std::invalid_argument (a Lua error for a script).
+  static engine::Component* EnsureComponent(engine::GameObject* object, std::string_view typeName);
 };
 
 }  // namespace Vantor

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -10,6 +11,7 @@
 #include "engine/lua/LuaBindings.h"
 #include "engine/pathfinding/Seeker.h"
 #include "foundation/StringBytes.h"
+#include "march/LineManager.h"
 #include "march/MapPathUtil.h"
 #include "march/MarchSimulator/PathDrawer.h"
 #include "march/PathLine.h"
@@ -48,6 +50,10 @@ void BindMarchClasses(engine::LuaRegistry& r) {
       .Property("IsVisible", &PathDrawer::IsVisible)
       .Method("SetDLineStart", &PathDrawer::SetDLineStart)
       .Method("DestroySelf", &PathDrawer::DestroySelf);
+
+  r.BindStatic("LineManager").Function("GetRectsGroup", [](std::string_view material) {
+    return LineManager::Instance().GetRectsGroup(material);
+  });
 
   r.BindClass<PathLine>("PathLine")
       .Static("Create", [](std::string material, float width, float uvRatio,

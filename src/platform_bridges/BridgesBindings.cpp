@@ -18,6 +18,7 @@
 #include "platform_bridges/PaymentManager.h"
 #include "platform_bridges/PlatformUtilies.h"
 #include "platform_bridges/SocialNetworkConnector.h"
+#include "platform_bridges/Tracker.h"
 #include "platform_bridges/TranslateApi.h"
 #include "script_host/LuaBehaviour.h"
 
@@ -134,6 +135,32 @@ void BindBridgesClasses(engine::LuaRegistry& r) {
       .Static("RegisterIOSNotification", &OfflineNotifier::RegisterIOSNotification);
 
   r.BindStatic("TranslateApi").Function("TK", &TranslateApi::TK);
+
+  // Only client code sets the attribution user id, reports registrations and posts the start-up's own events
+  // (SetAppsFlyerUserID, TeagentRegister, SetTeagentUserUniqueID, TrakingInit, PostGASSOEvent,
+  // PostGABundleEvent); a failing Java call reaches the script as a Lua error.
+  r.BindStatic("Tracker")
+      .Function("PostAppsFlyerData", &Tracker::PostAppsFlyerData)
+      .Function("PostAppsFlyerData2", &Tracker::PostAppsFlyerData2)
+      .Function("PostAppsFlyerData3", &Tracker::PostAppsFlyerData3)
+      .Function("SetTeagentPurchase", &Tracker::SetTeagentPurchase)
+      .Function("PostGAEvent", &Tracker::PostGAEvent)
+      .Function("PostGAScreen", &Tracker::PostGAScreen)
+      .Function("PostGAPayment", &Tracker::PostGAPayment)
+      .Function("PostGAPaymentEx", &Tracker::PostGAPaymentEx)
+      .Function("PostGATiming", &Tracker::PostGATiming)
+      .Function("PostGASocial", &Tracker::PostGASocial)
+      .Function("PostAdwroksEventConversion", &Tracker::PostAdwroksEventConversion)
+      .Function("PostAdworkdsRemarketConversion", &Tracker::PostAdworkdsRemarketConversion)
+      .Function("TalkingDataRegister", &Tracker::TalkingDataRegister)
+      .Function("TalkingDataLogin", &Tracker::TalkingDataLogin)
+      .Function("TalkingDataPay", &Tracker::TalkingDataPay)
+      .Function("TalkingDataCustEvent", &Tracker::TalkingDataCustEvent)
+      .Function("TrakingIORegister", &Tracker::TrakingIORegister)
+      .Function("TrakingIOLogin", &Tracker::TrakingIOLogin)
+      .Function("TrakingIOPayStart", &Tracker::TrakingIOPayStart)
+      .Function("TrakingIOPayEnd", &Tracker::TrakingIOPayEnd)
+      .Function("TrakingIOSetEvent", &Tracker::TrakingIOSetEvent);
 
   r.BindStatic("ImageSyncTask")
       .Function("DownloadImage", &ImageSyncTask::DownloadImage)

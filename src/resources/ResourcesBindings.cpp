@@ -15,6 +15,7 @@
 #include "engine/lua/LuaBindings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "resources/ImageRes.h"
 #include "resources/ImageResGroup.h"
 #include "resources/ResManager.h"
 
@@ -58,6 +59,9 @@ void BindResourcesClasses(engine::LuaRegistry& r) {
                                          ? std::static_pointer_cast<engine::Font>(font->weak_from_this().lock())
                                          : nullptr);
                 });
+
+  // An image of the registry, as sprites take it (MySprite.SetRes); scripts hand it on and read nothing of it.
+  r.BindClass<ImageRes>("ImageRes");
 
   r.BindClass<ImageResGroup>("ImageResGroup")
       .Constructor<std::vector<std::string>, int32_t>()

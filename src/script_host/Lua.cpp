@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -221,8 +222,9 @@ void Lua::SetGameObjectRotationY(engine::GameObject& go, float angle) {
   go.transform()->SetLocalRotation(engine::Quaternion::AngleAxis(angle, engine::Vector3::up));
 }
 
-void Lua::SetParticleScaleAble(engine::GameObject&) {
-  // The engine layer has no particle systems yet, so there is nothing below the object to switch.
+void Lua::SetParticleScaleAble(engine::GameObject& go) {
+  for (engine::ParticleSystem* ps : go.GetComponentsInChildren<engine::ParticleSystem>(true))
+    ps->SetScalingMode(engine::ParticleSystemScalingMode::Hierarchy);
 }
 
 void Lua::SetSimpleLineRenderer(engine::GameObject& go, const engine::Vector3& from, const engine::Vector3& to,

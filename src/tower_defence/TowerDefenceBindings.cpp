@@ -9,7 +9,11 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/LuaWholeNumber.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Material.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIGrid.h"
 #include "script_host/LuaBehaviour.h"
@@ -21,6 +25,7 @@
 #include "tower_defence/TDSpawnDatas.h"
 #include "tower_defence/TDTerrainManager.h"
 #include "tower_defence/TDTerrainUtils.h"
+#include "visuals/EffectsBindings.h"
 #include "visuals/MeshFramePlayer.h"
 #include "visuals/ScreenDepthEffect.h"
 
@@ -147,8 +152,15 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
       .Function("IsGridInAllRange", &TDTerrainUtils::IsGridInAllRange)
       .Function("RandomBool", [] { return TDTerrainUtils::RandomBool(); })
       .Function("RandomBool", [](double p) { return TDTerrainUtils::RandomBool(p); })
+      // Whole numbers take the integer forms (an integer back), other numbers the float ones.
+      .Function("Random", [](engine::LuaWholeNumber max) { return TDTerrainUtils::Random(max.value); })
       .Function("Random", [](float max) { return TDTerrainUtils::Random(max); })
+      .Function("Random", [](engine::LuaWholeNumber min, engine::LuaWholeNumber max) {
+        return TDTerrainUtils::Random(min.value, max.value);
+      })
       .Function("Random", [](float min, float max) { return TDTerrainUtils::Random(min, max); })
+      .Function("CreateSquareMesh",
+                [](engine::LuaState& state) { return KeepScriptMesh(state, TDTerrainUtils::CreateSquareMesh()); })
       .Function("SetRoadMaterial", &TDTerrainUtils::SetRoadMaterial)
       // The grid widget reaches the scripts as a component.
       .Function(
@@ -160,6 +172,11 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
                 [] {
                   return std::vector<double>(TDTerrainUtils::AutoDataArray.begin(),
                                              TDTerrainUtils::AutoDataArray.end());
+                })
+      .Property("DefaultUVs",
+                [] {
+                  return std::vector<engine::Vector2>(TDTerrainUtils::DefaultUVs.begin(),
+                                                      TDTerrainUtils::DefaultUVs.end());
                 })
       .Field("ColorNoiseScale", TDTerrainUtils::ColorNoiseScale)
       .Field("NoiseScale2", TDTerrainUtils::NoiseScale2)
@@ -246,7 +263,13 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
       });
   r.BindClass<TDCacheManager, engine::Behaviour>("TDCacheManager")
       .Static("MapChanged", &TDCacheManager::MapChanged)
-      .Property("meshFlashMat", [](const TDCacheManager& c) { return c.meshFlashMat.get(); });
+      .Property(
+          "meshFlashMat", [](const TDCacheManager& c) { return c.meshFlashMat.get(); },
+          [](TDCacheManager& c, engine::Material* material) {
+            c.meshFlashMat = material != nullptr
+                                 ? std::static_pointer_cast<engine::Material>(material->weak_from_this().lock())
+                                 : nullptr;
+          });
 
   r.BindClass<TDSpawnData>("TDSpawnData")
       .Property("Wave", &TDSpawnData::Wave)

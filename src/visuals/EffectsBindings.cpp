@@ -1,13 +1,18 @@
 #include "visuals/EffectsBindings.h"
 
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaFunction.h"
+#include "engine/lua/LuaState.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
 #include "script_host/LuaBehaviourBase.h"
 #include "visuals/CameraRenderSensor.h"
@@ -37,6 +42,23 @@ std::shared_ptr<T> Shared(T* asset) {
 
 }  // namespace
 
+engine::Mesh* KeepScriptMesh(engine::LuaState& state, std::shared_ptr<engine::Mesh> mesh) {
+  static std::vector<std::shared_ptr<engine::Mesh>> kept;
+  static uint64_t keptFor = 0;
+  // A new state (the client restarted) starts afresh: the old scripts' meshes go with them.
+  if (state.generation() != keptFor) {
+    kept.clear();
+    keptFor = state.generation();
+  }
+  std::erase_if(kept, [](const std::shared_ptr<engine::Mesh>& m) { return !m->IsAlive(); });
+  if (mesh == nullptr) return nullptr;
+  if (kept.size() >= kScriptMeshLimit)
+    throw std::length_error("too many meshes made for scripts (" + std::to_string(kScriptMeshLimit) +
+                            " live); destroy some first");
+  kept.push_back(mesh);
+  return mesh.get();
+}
+
 void RegisterEffectsBindings() { engine::LuaBindings::Add(engine::LuaBindingSet::Client, &BindEffectsClasses); }
 
 void BindEffectsClasses(engine::LuaRegistry& r) {
@@ -52,6 +74,12 @@ void BindEffectsClasses(engine::LuaRegistry& r) {
               [](engine::Material& m, std::string name, engine::Texture2D* t) { m.SetTexture(name, Shared(t)); })
       .Method("EnableKeyword", [](engine::Material& m, std::string k) { m.EnableKeyword(k); })
       .Method("DisableKeyword", [](engine::Material& m, std::string k) { m.DisableKeyword(k); });
+
+  r.BindClass<engine::Mesh, engine::Object>("Mesh")
+      .Property("vertexCount", &engine::Mesh::vertexCount)
+      .Property("vertices", [](const engine::Mesh& m) { return m.vertices(); })
+      .Property("normals", [](const engine::Mesh& m) { return m.normals(); })
+      .Property("triangles", [](const engine::Mesh& m) { return m.triangles(); });
 
   r.BindClass<ScreenDepthEffect, engine::Behaviour>("ScreenDepthEffect")
       .Property("mat", [](const ScreenDepthEffect& e) { return e.mat.get(); });

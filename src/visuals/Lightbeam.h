@@ -24,6 +24,9 @@ class Lightbeam : public engine::Behaviour {
   int SubdivisionsHeight() const { return Settings ? Settings->SubdivisionsHeight : 0; }
   void SetSubdivisionsHeight(int v) { if (Settings) Settings->SubdivisionsHeight = v; }
 
+  // The beam is built once, before the first frame, from the settings the scene gave it.
+  void Start() override { GenerateBeam(); }
+
   // Rebuilds the filter's shared mesh (made when missing). Without settings, or with fewer than one
   // subdivision around or along the beam, it logs and leaves the mesh as it was.
   void GenerateBeam();

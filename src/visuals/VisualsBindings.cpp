@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaValue.h"
 #include "engine/render/Material.h"
+#include "resources/ImageRes.h"
 #include "resources/ImageResGroup.h"
+#include "script_host/Lua.h"
 #include "visuals/FakeSprite3d.h"
 #include "visuals/MySprite.h"
 #include "visuals/RectsGroup.h"
@@ -21,7 +24,15 @@
 #include "visuals/SequentialSpriteGroup.h"
 #include "visuals/SpriteManager.h"
 
-void RegisterVisualsBindings() { engine::LuaBindings::Add(engine::LuaBindingSet::Client, &BindVisualsClasses); }
+void RegisterVisualsBindings() {
+  engine::LuaBindings::Add(engine::LuaBindingSet::Client, &BindVisualsClasses);
+  // A batch-drawn sprite has no renderer of its own: the facade's collider fitting asks the sprite.
+  Lua::SetSpriteBoundsSource([](engine::GameObject& go) -> std::optional<engine::Bounds> {
+    MySprite* sprite = go.GetComponent<MySprite>();
+    if (sprite == nullptr) return std::nullopt;
+    return sprite->GetBounds();
+  });
+}
 
 void BindVisualsClasses(engine::LuaRegistry& r) {
   r.BindClass<RectsGroup, engine::Behaviour>("RectsGroup")
@@ -41,6 +52,7 @@ void BindVisualsClasses(engine::LuaRegistry& r) {
       .Method("SetGrids", &MySprite::SetGrids)
       .Property("Segments", &MySprite::Segments)
       .Method("SetRes", [](MySprite& s, const std::string& name) { s.SetRes(name); })
+      .Method("SetRes", [](MySprite& s, std::shared_ptr<ImageRes> image) { s.SetRes(std::move(image)); })
       .Method("SetPixelRateX", &MySprite::SetPixelRateX)
       .Method("SetPixelRateY", &MySprite::SetPixelRateY)
       .Method("SetWidthConstrain", &MySprite::SetWidthConstrain)

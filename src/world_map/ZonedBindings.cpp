@@ -7,7 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/LuaWholeNumber.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/UIGrid.h"
 #include "script_host/LuaBehaviour.h"
+#include "visuals/EffectsBindings.h"
 #include "world_map/MyTerrian.h"
 #include "world_map/QTree.h"
 #include "world_map/TerrainUtils.h"
@@ -87,9 +92,17 @@ void BindTerrainUtils(engine::LuaRegistry& r) {
                 [](engine::GameObject* child, engine::GameObject* parent) { T::AddToParent(child, parent); })
       .Function("RandomBool", [](double p) { return T::RandomBool(p); })
       .Function("RandomBool", [] { return T::RandomBool(); })
-      // Lua numbers do not tell integers from floats: the float forms answer.
+      // Whole numbers take the integer forms (an integer back), other numbers the float ones.
+      .Function("Random", [](engine::LuaWholeNumber max) { return T::Random(max.value); })
       .Function("Random", [](float max) { return T::Random(max); })
-      .Function("Random", [](float min, float max) { return T::Random(min, max); });
+      .Function("Random",
+                [](engine::LuaWholeNumber min, engine::LuaWholeNumber max) { return T::Random(min.value, max.value); })
+      .Function("Random", [](float min, float max) { return T::Random(min, max); })
+      .Function("CreateSquareMesh",
+                [](engine::LuaState& state, float size) { return KeepScriptMesh(state, T::CreateSquareMesh(size)); })
+      // The toolkit's grid reaches the scripts as a component; any other component is none here.
+      .Function("RemoveGridChildren",
+                [](engine::Component* grid) { T::RemoveGridChildren(dynamic_cast<engine::UIGrid*>(grid)); });
 }
 
 void BindQTree(engine::LuaRegistry& r) {

@@ -77,6 +77,15 @@ TEST_F(LightbeamTest, RingCornersLieAtTheRadius) {
   EXPECT_NEAR(north.z, 2.0f * std::sqrt(0.5f), 1e-5f);
 }
 
+TEST_F(LightbeamTest, ABeamInTheSceneIsBuiltBeforeItsFirstFrame) {
+  Make(4, 1);
+  EXPECT_EQ(filter_->sharedMesh(), nullptr);
+  Frames(1);
+  ASSERT_NE(filter_->sharedMesh(), nullptr);
+  EXPECT_EQ(filter_->sharedMesh()->vertexCount(), 20);
+  EXPECT_EQ(filter_->sharedMesh()->triangles().size(), size_t(3 * 16));
+}
+
 TEST_F(LightbeamTest, NoSubdivisionsLeavesTheMeshAlone) {
   engine::LogCapture log;
   Lightbeam* beam = Make(4, 0);

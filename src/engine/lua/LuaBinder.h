@@ -228,6 +228,11 @@ LuaStaticBuilder LuaRegistry::BindEnum(std::string name) {
   return LuaStaticBuilder(*this, AddClass(std::move(name), LuaClassKind::Enum, LuaTypeId<E>(), typeid(E), -1));
 }
 
+template <class T>
+LuaClassBuilder<T> LuaRegistry::ExtendClass() {
+  return LuaClassBuilder<T>(*this, ClassToExtend(LuaTypeId<T>(), typeid(T).name()));
+}
+
 template <class F>
 LuaRegistry& LuaRegistry::BindGlobal(std::string name, F function) {
   LuaStaticBuilder(*this, globals()).Function(std::move(name), std::move(function));

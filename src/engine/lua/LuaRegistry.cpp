@@ -195,6 +195,19 @@ LuaClass& LuaRegistry::AddClass(std::string name, LuaClassKind kind, int typeId,
   return *classes_.back();
 }
 
+LuaClass& LuaRegistry::ClassToExtend(int typeId, const char* cppName) {
+  const int ci = ClassIndexOfType(typeId);
+  if (ci >= 0 && !installed_) return *classes_[static_cast<size_t>(ci)];
+  Log::Error(std::string("Lua: cannot add members to ") + cppName +
+             (ci < 0 ? ": the type is not bound" : ": the classes were installed already") + "; ignored");
+  auto c = std::make_unique<LuaClass>();
+  c->set = currentSet_;
+  c->index = static_cast<int>(classes_.size());
+  c->discarded = true;
+  classes_.push_back(std::move(c));
+  return *classes_.back();
+}
+
 LuaStaticBuilder LuaRegistry::BindStatic(std::string name) {
   return LuaStaticBuilder(*this, AddClass(std::move(name), LuaClassKind::Static, -1, typeid(void), -1));
 }
@@ -589,7 +602,7 @@ void LuaRegistry::DescribeClass(const LuaClass& c, LuaBindingSet set, std::vecto
   };
   std::vector<std::string> members;
   for (const LuaMember& m : c.members) {
-    if (global && m.set != set) continue;
+    if (m.set != set) continue;
     switch (m.kind) {
       case LuaMemberKind::Method:
         for (const auto& b : m.overloads)
@@ -646,7 +659,8 @@ void LuaRegistry::DescribeClass(const LuaClass& c, LuaBindingSet set, std::vecto
   } else {
     std::string header = "### " + c.name;
     if (c.baseIndex >= 0) header += " : " + classes_[static_cast<size_t>(c.baseIndex)]->name;
-    header += std::string(" (") + KindName(c.kind) + ")";
+    // A class of another set appears with the members this set added to it.
+    header += std::string(" (") + KindName(c.kind) + (c.set != set ? ", extended" : "") + ")";
     lines.push_back(header);
   }
   lines.push_back("");
@@ -663,8 +677,12 @@ std::string LuaRegistry::Describe() const {
 std::string LuaRegistry::Describe(LuaBindingSet set) const {
   const_cast<LuaRegistry*>(this)->Resolve();
   std::vector<const LuaClass*> sorted;
-  for (const auto& c : classes_)
-    if (!c->discarded && c->set == set) sorted.push_back(c.get());
+  for (const auto& c : classes_) {
+    if (c->discarded) continue;
+    if (c->set == set || std::any_of(c->members.begin(), c->members.end(),
+                                     [set](const LuaMember& m) { return m.set == set; }))
+      sorted.push_back(c.get());
+  }
   std::sort(sorted.begin(), sorted.end(), [](const LuaClass* a, const LuaClass* b) { return a->name < b->name; });
   std::vector<std::string> lines;
   bool anyGlobal = false;

@@ -148,6 +148,11 @@ class LuaRegistry {
   // A global function.
   template <class F>
   LuaRegistry& BindGlobal(std::string name, F function);
+  // More members for the class already bound for T, typically by an earlier set (methods the client adds to
+  // an engine class). The members belong to the current set, whose description lists them. When T is not
+  // bound, the members go nowhere and the miss is logged.
+  template <class T>
+  LuaClassBuilder<T> ExtendClass();
 
   size_t size() const { return classes_.size(); }
   const LuaClass& at(size_t index) const { return *classes_[index]; }
@@ -191,6 +196,8 @@ class LuaRegistry {
   LuaClass& AddClass(std::string name, LuaClassKind kind, int typeId, std::type_index type, int baseTypeId);
   LuaClass& globals() { return *globals_; }
   const LuaClass& globals() const { return *globals_; }
+  // The class bound for the type id, or a discarded one (logged) when there is none.
+  LuaClass& ClassToExtend(int typeId, const char* cppName);
 
  private:
   void Resolve();

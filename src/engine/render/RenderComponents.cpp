@@ -5,6 +5,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -20,6 +21,7 @@ void RegisterRenderComponents() {
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<LineRenderer>("LineRenderer");
   ComponentRegistry::Register<Camera>("Camera");
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace engine

@@ -11,36 +11,9 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaRegistry.h"
-#include "march/MarchBindings.h"
-#include "net/NetBindings.h"
-#include "platform_bridges/BridgesBindings.h"
-#include "resources/ResourcesBindings.h"
-#include "script_host/ScriptHostBindings.h"
-#include "sound/SoundBindings.h"
-#include "input_guide/InputGuideBindings.h"
-#include "tower_defence/TowerDefenceBindings.h"
-#include "visuals/EffectsBindings.h"
-#include "visuals/VisualsBindings.h"
-#include "world_map/WorldMapBindings.h"
-#include "world_map/ZonedBindings.h"
+#include "script_host/ClientBindings.h"
 
 namespace {
-
-// The client folders' binding functions; a folder that binds classes adds its function here.
-const engine::LuaBindings::Binder kClientBinders[] = {
-    &BindScriptHostClasses,
-    &BindResourcesClasses,
-    &BindNetClasses,
-    &BindVisualsClasses,
-    &BindEffectsClasses,
-    &BindZonedClasses,
-    &BindInputGuideClasses,
-    &BindWorldMapClasses,
-    &BindMarchClasses,
-    &BindTowerDefenceClasses,
-    &BindSoundClasses,
-    &BindBridgesClasses,
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -96,7 +69,8 @@ TEST(LuaApiDoc, ListsEveryClientBinding) {
   engine::LuaRegistry registry;
   engine::EngineBindings::Register(registry);  // the bases client classes derive from
   registry.SetCurrentSet(engine::LuaBindingSet::Client);
-  for (engine::LuaBindings::Binder bind : kClientBinders) bind(registry);
+  // The same list the client's start-up registers.
+  for (const ClientBindingSet& set : ClientBindingSets()) set.bind(registry);
   CheckSection("client", registry.Describe(engine::LuaBindingSet::Client));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaTimers.h"
+#include "engine/lua/LuaWholeNumber.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ class Turret : public engine::Behaviour {
   int Fire(int shots) { return fired += shots; }
   int fired = 0;
 };
+
+// A component type no binder names.
+class Unbound : public engine::Behaviour {};
 
 std::weak_ptr<Animal> gKept;
 
@@ -96,7 +100,11 @@ void BindRegistryTestClasses(engine::LuaRegistry& r) {
       .Function("Byte", [](uint8_t x) { return static_cast<int>(x); })
       .Function("Len", [](std::string_view s) { return s.size(); })
       .Function("Timers", [](engine::LuaState& state) { return state.timers().count(); })
-      .Function("Angry", [](Mood m) { return m == Mood::Angry; });
+      .Function("Angry", [](Mood m) { return m == Mood::Angry; })
+      .Function("Pick", [](engine::LuaWholeNumber n) { return "whole " + std::to_string(n.value); })
+      .Function("Pick", [](double) { return std::string("number"); });
+  // Members added to a class of the engine's set.
+  r.ExtendClass<Vector3>().Method("Twice", [](const Vector3& v) { return v * 2.0f; });
 }
 
 class LuaRegistryTest : public vtest::LuaTest {
@@ -201,6 +209,9 @@ TEST_F(LuaRegistryTest, ContainersNumbersAndInjectedState) {
     assert(Calc.Byte(300) == 255 and Calc.Byte(-5) == 0)
     assert(Calc.Len("a\0b") == 3 and Calc.Len(12) == 2)
     assert(Calc.Timers() == 0)
+    assert(Calc.Pick(3) == "whole 3" and Calc.Pick(-2^31) == "whole -2147483648")
+    for _, n in ipairs({3.5, 0/0, 1/0, -1/0, 2^31, -2^31 - 1}) do assert(Calc.Pick(n) == "number", n) end
+    assert(Vector3.New(1, 2, 3):Twice().y == 4)
     LuaTimer.Add(100, 0, function() end)
     assert(Calc.Timers() == 1)
   )lua");
@@ -229,11 +240,19 @@ TEST(LuaRegistryDescribe, ListsMembersAndRefusesDuplicates) {
            "- function `Calc.Sum(integer[]) -> integer`",
            "- function `Calc.Timers() -> integer`",
            "- function `Calc.Angry(Mood) -> boolean`",
+           "- function `Calc.Pick(integer) -> string`",
+           "### Vector3 (value type, extended)",
+           "- method `Vector3:Twice() -> Vector3`",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   EXPECT_EQ(r.Describe(engine::LuaBindingSet::Toolkit), "");
   EXPECT_EQ(r.Describe(engine::LuaBindingSet::Engine).find("Zoo."), std::string::npos);
+  EXPECT_EQ(r.Describe(engine::LuaBindingSet::Engine).find("Twice"), std::string::npos);
+  // Extending a type nobody bound adds nothing anywhere.
+  r.ExtendClass<Unbound>().Method("Lost", [](const Unbound&) { return 0; });
+  EXPECT_TRUE(log.Contains("cannot add members"));
+  EXPECT_EQ(r.Describe(engine::LuaBindingSet::Client).find("Lost"), std::string::npos);
 }
 
 }  // namespace
