@@ -124,7 +124,10 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
   mesh->SetVertices(vertices);
   mesh->SetUV(uvs);
   mesh->SetColors(colors_);
-  for (int32_t l = 0; l < layers_; ++l) mesh->SetTriangles(std::span<const uint32_t>(zoneIndices_[l]), l);
+  // The bounds depend on the vertices alone: once, not once per layer.
+  bool anySet = false;
+  for (int32_t l = 0; l < layers_; ++l) anySet |= mesh->SetTriangles(std::span<const uint32_t>(zoneIndices_[l]), l, false);
+  if (anySet) mesh->RecalculateBounds();
   mesh->RecalculateNormals();
 }
 
@@ -210,9 +213,35 @@ int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
 void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
                                       uint32_t packed) {
   const size_t start = packed & 0xFFFFu;
-  const size_t count = packed >> 16;
-  const size_t end = std::min(start + count, prevList.size());
-  for (size_t i = start; i < end; ++i) list.push_back(MapOldVertex(prevList[i]));
+  const size_t end = std::min(start + (packed >> 16), prevList.size());
+  if (start >= end) return;
+  const size_t count = end - start;
+  const uint32_t* from = prevList.data() + start;
+  // oldToNew_ has a slot for every previous vertex (ResetMesh).
+  const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
+  // Previous vertices met for the first time are numbered in order without a branch per index, and
+  // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
+  const size_t at = list.size();
+  list.resize(at + count);
+  uint32_t* out = list.data() + at;
+  if (freshOld_.size() < count) freshOld_.resize(count);
+  uint32_t* fresh = freshOld_.data();
+  size_t written = 0, freshCount = 0;
+  int32_t next = vertexCount;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t o = from[i];
+    if (o >= oldCount) continue;
+    const int32_t mapped = oldToNew_[o];
+    const bool isNew = mapped < 1;
+    const int32_t id = isNew ? next : mapped - 1;
+    oldToNew_[o] = id + 1;
+    fresh[freshCount] = o;
+    freshCount += isNew;
+    next += isNew;
+    out[written++] = static_cast<uint32_t>(id);
+  }
+  list.resize(at + written);
+  for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
 }
 
 uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
@@ -221,12 +250,17 @@ uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
 }
 
 uint32_t MyTerrianMesh::CopyOldVertex(uint32_t o) {
+  oldToNew_[o] = vertexCount + 1;
+  AppendOldVertex(o);
+  return static_cast<uint32_t>(vertexCount - 1);
+}
+
+void MyTerrianMesh::AppendOldVertex(uint32_t o) {
   const Vector3 p = prevVertices_[o] + delta;
   vertices.push_back(p);
   uvs.push_back(GroundUVAt(p.x + terrainPos.x, p.z + terrainPos.z, uvOffsetU, uvOffsetV));
   colors_.push_back(prevColors_[o]);
-  oldToNew_[o] = vertexCount + 1;
-  return static_cast<uint32_t>(vertexCount++);
+  ++vertexCount;
 }
 
 void MyTerrianMesh::StitchCells() {

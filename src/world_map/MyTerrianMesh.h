@@ -45,6 +45,8 @@ class MyTerrianMesh : public MyDynamicMesh {
   void CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList, uint32_t packed);
   uint32_t MapOldVertex(uint32_t o);
   uint32_t CopyOldVertex(uint32_t o);
+  // Appends previous vertex o moved by delta as the next vertex (its number already given).
+  void AppendOldVertex(uint32_t o);
   void StitchCells();
   void StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical);
   float GetCornerHeight(int32_t c, int32_t r) const;
@@ -64,4 +66,5 @@ class MyTerrianMesh : public MyDynamicMesh {
   std::vector<std::vector<uint32_t>> zoneIndices_, prevZoneIndices_;
   std::vector<bool> zoneFlags_;
   std::vector<size_t> lengthsBefore_;
+  std::vector<uint32_t> freshOld_;  // scratch of CopyCellTriangles
 };

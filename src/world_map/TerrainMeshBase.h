@@ -98,5 +98,6 @@ void TerrainMeshBase<RootT>::OnDestroy() {
 
 template <class RootT>
 void TerrainMeshBase<RootT>::AddQuadTriangles(std::vector<uint32_t>& list) {
-  list.insert(list.end(), {quad[0], quad[2], quad[1], quad[1], quad[2], quad[3]});
+  // Element by element: the inlined fast path of push_back beats a range insert of six.
+  for (const uint32_t v : {quad[0], quad[2], quad[1], quad[1], quad[2], quad[3]}) list.push_back(v);
 }

@@ -28,6 +28,8 @@ void TerrianMesh::OnInitiated() {
   const size_t points = S * (C + 1) * (S * R + 1);
   vertexIndexMap.assign(points, 0);
   prevVertexIndexMap.assign(points, 0);
+  blendCache_.assign(points, 0.0f);
+  blendStamp_.assign(points, 0u);
   oldToNew.assign(R * C * S * S * 2, 0);
   cellRanges.assign(R * C * 3, kNoRange);
   prevCellRanges.assign(R * C * 3, kNoRange);
@@ -80,6 +82,10 @@ void TerrianMesh::ResetMesh(int32_t col, int32_t row) {
     std::fill(oldToNew.begin(), oldToNew.end(), 0);
   }
   vertexCount = 0;
+  if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
+    std::fill(blendStamp_.begin(), blendStamp_.end(), 0u);
+    buildStamp_ = 1;
+  }
   std::fill(vertexIndexMap.begin(), vertexIndexMap.end(), 0);
   std::fill(cellLevels.begin(), cellLevels.end(), 0);
   std::fill(cellRanges.begin(), cellRanges.end(), kNoRange);
@@ -123,9 +129,9 @@ void TerrianMesh::MoveTo(int32_t col, int32_t row) {
           CopyCellTriangles(*lists[k], *prevLists[k], packed);
           any = true;
         }
-        if (!any) BuildCell(c, r);
+        if (!any) BuildCell(*root, c, r);
       } else {
-        BuildCell(c, r);
+        BuildCell(*root, c, r);
       }
       const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(C) + static_cast<size_t>(c);
       size_t most = 0;
@@ -149,22 +155,24 @@ void TerrianMesh::MoveTo(int32_t col, int32_t row) {
   mesh->SetVertices(vertices);
   mesh->SetUV(uvs);
   mesh->SetColors(colors);
-  mesh->SetTriangles(std::span<const uint32_t>(indices), 0);
-  mesh->SetTriangles(std::span<const uint32_t>(seaIndices), 1);
-  mesh->SetTriangles(std::span<const uint32_t>(landIndices), 2);
+  // The bounds depend on the vertices alone: once, not once per submesh.
+  bool anySet = false;
+  anySet |= mesh->SetTriangles(std::span<const uint32_t>(indices), 0, false);
+  anySet |= mesh->SetTriangles(std::span<const uint32_t>(seaIndices), 1, false);
+  anySet |= mesh->SetTriangles(std::span<const uint32_t>(landIndices), 2, false);
+  if (anySet) mesh->RecalculateBounds();
   mesh->RecalculateNormals();
 }
 
-void TerrianMesh::BuildCell(int32_t c, int32_t r) {
-  const Terrian* root = Root();
+void TerrianMesh::BuildCell(const Terrian& root, int32_t c, int32_t r) {
   const float s = scaledCellSize;
   const float x = s * (static_cast<float>(c + originCol) + 0.5f);
   const float z = s * (static_cast<float>(r + originRow) + 0.5f);
-  const float h = root->CalY(x, z);
-  const float t = root->zoomScale * 0.5f + 0.6f;
-  const float scale = root->Scale;
+  const float h = root.CalY(x, z);
+  const float t = root.zoomScale * 0.5f + 0.6f;
+  const float scale = root.Scale;
   const int32_t S = std::max(subdivision, 1);
-  const bool fine = (h < t * 0.55f * scale && h > t * -0.2f * scale) || IsNearShore(x, z, t);
+  const bool fine = (h < t * 0.55f * scale && h > t * -0.2f * scale) || IsNearShore(root, x, z, t);
   const int32_t n = fine ? S : 1;
   const int32_t a = S / n;
   const auto lists = Lists();
@@ -173,10 +181,10 @@ void TerrianMesh::BuildCell(int32_t c, int32_t r) {
     for (int32_t j = 0; j < n; ++j) {
       const int32_t x0 = c * S + j * a;
       flags.Clear();
-      quad[0] = static_cast<uint32_t>(GetVertexIndex(x0, z0));
-      quad[1] = static_cast<uint32_t>(GetVertexIndex(x0 + a, z0));
-      quad[2] = static_cast<uint32_t>(GetVertexIndex(x0, z0 + a));
-      quad[3] = static_cast<uint32_t>(GetVertexIndex(x0 + a, z0 + a));
+      quad[0] = static_cast<uint32_t>(GetVertexIndex(root, x0, z0));
+      quad[1] = static_cast<uint32_t>(GetVertexIndex(root, x0 + a, z0));
+      quad[2] = static_cast<uint32_t>(GetVertexIndex(root, x0, z0 + a));
+      quad[3] = static_cast<uint32_t>(GetVertexIndex(root, x0 + a, z0 + a));
       if (flags.inBand) AddQuadTriangles(*lists[0]);
       if (flags.seaSide) AddQuadTriangles(*lists[1]);
       if (flags.landSide) AddQuadTriangles(*lists[2]);
@@ -184,26 +192,37 @@ void TerrianMesh::BuildCell(int32_t c, int32_t r) {
   }
 }
 
-bool TerrianMesh::IsNearShore(float x, float z, float t) const {
-  const float f = Root()->GetLandFactor(x, z);
+bool TerrianMesh::IsNearShore(const Terrian& root, float x, float z, float t) const {
+  const float f = root.GetLandFactor(x, z);
   if (f < 0.0f) return f > -0.05f * t;
   return f > 1.0f && f - 1.0f < 0.05f * t;
 }
 
-int32_t TerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
+int32_t TerrianMesh::GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz) {
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
+  // A point's shore blend is asked for by every quad round it: once per build (same point, same value).
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride);
+  float blend;
+  if (at < blendStamp_.size() && blendStamp_[at] == buildStamp_) {
+    blend = blendCache_[at];
+  } else {
+    blend = root.GetShoreBlend(x, z);
+    if (at < blendStamp_.size()) {
+      blendStamp_[at] = buildStamp_;
+      blendCache_[at] = blend;
+    }
+  }
   if (idx < 0) {
-    vertices.push_back(ProjectPoint(x, z) - terrainPos);
+    vertices.push_back(Vector3(x, root.CalY(x, z), z) - terrainPos);
     uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));
-    colors.push_back(GetVertexColor(x, z));
-    vertexIndexMap[static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride)] =
-        vertexCount + 1;
+    colors.push_back(VertexColor(root.GetAllianceAlpha(x, z), blend));
+    vertexIndexMap[at] = vertexCount + 1;
     idx = vertexCount++;
   }
-  ClassifyShore(x, z, flags);
+  flags.Classify(blend);
   return idx;
 }
 
@@ -228,24 +247,50 @@ int32_t TerrianMesh::MapOldVertex(uint32_t o) {
 }
 
 int32_t TerrianMesh::CopyOldVertex(uint32_t o) {
+  oldToNew[o] = vertexCount + 1;
+  AppendOldVertex(o);
+  return vertexCount - 1;
+}
+
+void TerrianMesh::AppendOldVertex(uint32_t o) {
   const Vector3 p = prevVertices[o] + delta;
   vertices.push_back(p);
   const float wx = p.x + terrainPos.x, wz = p.z + terrainPos.z;
   uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
   colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
-  oldToNew[o] = vertexCount + 1;
-  return vertexCount++;
+  ++vertexCount;
 }
 
 void TerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
                                     uint32_t packed) {
   const size_t start = packed & 0xFFFFu, count = packed >> 16;
   if (start + count > prevList.size()) return;
+  const uint32_t* from = prevList.data() + start;
+  // oldToNew has a slot for every previous vertex (ResetMesh).
+  const size_t oldCount = std::min(prevVertices.size(), oldToNew.size());
+  // Previous vertices met for the first time are numbered in order without a branch per index, and
+  // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
+  const size_t at = list.size();
+  list.resize(at + count);
+  uint32_t* out = list.data() + at;
+  if (freshOld_.size() < count) freshOld_.resize(count);
+  uint32_t* fresh = freshOld_.data();
+  size_t written = 0, freshCount = 0;
+  int32_t next = vertexCount;
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t o = prevList[start + i];
-    if (o >= prevVertices.size()) continue;
-    list.push_back(static_cast<uint32_t>(MapOldVertex(o)));
+    const uint32_t o = from[i];
+    if (o >= oldCount) continue;
+    const int32_t mapped = oldToNew[o];
+    const bool isNew = mapped < 1;
+    const int32_t id = isNew ? next : mapped - 1;
+    oldToNew[o] = id + 1;
+    fresh[freshCount] = o;
+    freshCount += isNew;
+    next += isNew;
+    out[written++] = static_cast<uint32_t>(id);
   }
+  list.resize(at + written);
+  for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
 }
 
 void TerrianMesh::StitchCells() {

@@ -60,15 +60,22 @@ class TerrianMesh : public DynamicMesh {
   engine::Vector3 ProjectPoint(float x, float z) const;
 
  private:
-  void BuildCell(int32_t c, int32_t r);
-  bool IsNearShore(float x, float z, float t) const;
-  int32_t GetVertexIndex(int32_t sx, int32_t sz);
+  void BuildCell(const Terrian& root, int32_t c, int32_t r);
+  bool IsNearShore(const Terrian& root, float x, float z, float t) const;
+  int32_t GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz);
   int32_t FindVertex(int32_t sx, int32_t sz);
   int32_t MapOldVertex(uint32_t o);
   int32_t CopyOldVertex(uint32_t o);
+  // Appends previous vertex o moved by delta as the next vertex (its number already given).
+  void AppendOldVertex(uint32_t o);
   void CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList, uint32_t packed);
   void StitchCells();
   void StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical);
   std::array<std::vector<uint32_t>*, 3> Lists() { return {&indices, &seaIndices, &landIndices}; }
   std::array<std::vector<uint32_t>*, 3> PrevLists() { return {&prevIndices, &prevSeaIndices, &prevLandIndices}; }
+  std::vector<uint32_t> freshOld_;  // scratch of CopyCellTriangles
+  // Shore blend per sub-grid point, valid where the stamp is this build's.
+  std::vector<float> blendCache_;
+  std::vector<uint32_t> blendStamp_;
+  uint32_t buildStamp_ = 0;
 };

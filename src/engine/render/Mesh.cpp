@@ -166,8 +166,12 @@ bool Mesh::SetTriangles(std::span<const uint32_t> indices, int submesh, bool cal
     return false;
   }
   const uint32_t n = static_cast<uint32_t>(vertices_.size());
-  for (uint32_t index : indices) {
-    if (index >= n) {
+  // The largest index first (a loop without early exit, which vectorises); the first bad one for the log.
+  uint32_t largest = 0;
+  for (uint32_t index : indices) largest = std::max(largest, index);
+  if (!indices.empty() && largest >= n) {
+    for (uint32_t index : indices) {
+      if (index < n) continue;
       Log::Error("Mesh.SetTriangles of '" + name() + "': index " + std::to_string(index) + " beyond " +
                  std::to_string(n) + " vertices");
       return false;
@@ -223,12 +227,17 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds();
     return;
   }
-  Vector3 lo = vertices_[0], hi = vertices_[0];
+  // Per axis, as Vector3::Min and Max would, in a form that vectorises.
+  float lo[3] = {vertices_[0].x, vertices_[0].y, vertices_[0].z};
+  float hi[3] = {lo[0], lo[1], lo[2]};
   for (const Vector3& v : vertices_) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+    const float p[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = lo[k] < p[k] ? lo[k] : p[k];
+      hi[k] = hi[k] > p[k] ? hi[k] : p[k];
+    }
   }
-  bounds_.SetMinMax(lo, hi);
+  bounds_.SetMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2]));
 }
 
 void Mesh::RecalculateNormals() {
