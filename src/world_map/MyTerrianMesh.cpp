@@ -39,7 +39,10 @@ void MyTerrianMesh::OnInitiated() {
   prevColors_.reserve(points);
   zoneIndices_.assign(static_cast<size_t>(layers_), {});
   prevZoneIndices_.assign(static_cast<size_t>(layers_), {});
-  zoneFlags_.assign(static_cast<size_t>(layers_), false);
+  zoneFlags_.assign(static_cast<size_t>(layers_), 0);
+  zoneCache_.assign(points, 0.0f);
+  freshOld_.assign(0x10000, 0u);
+  zoneStamp_.assign(points, 0u);
   lengthsBefore_.assign(static_cast<size_t>(layers_), 0);
   // A new start: the next build carries nothing over.
   scaledCellSize = 0.0f;
@@ -66,9 +69,14 @@ void MyTerrianMesh::ResetMesh(int32_t col, int32_t row) {
     for (int32_t l = 0; l < layers_; ++l) zoneIndices_[l].swap(prevZoneIndices_[l]);
     // One entry per previous vertex: a build may hold more vertices than the sub-grid has points.
     oldToNew_.resize(std::max(oldToNew_.size(), prevVertices_.size()));
-    std::fill(oldToNew_.begin(), oldToNew_.end(), 0);
+    // Only slots of previous vertices are ever read.
+    std::fill_n(oldToNew_.begin(), prevVertices_.size(), 0);
   }
   vertexCount = 0;
+  if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
+    std::fill(zoneStamp_.begin(), zoneStamp_.end(), 0u);
+    buildStamp_ = 1;
+  }
   std::fill(vertexIndexMap_.begin(), vertexIndexMap_.end(), 0);
   std::fill(cellLevels_.begin(), cellLevels_.end(), 0);
   std::fill(cellRanges_.begin(), cellRanges_.end(), 0u);
@@ -104,7 +112,7 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
           copied = true;
         }
       }
-      if (!copied) BuildCell(c, r);
+      if (!copied) BuildCell(*root, c, r);
       size_t most = 0;
       for (int32_t l = 0; l < layers_; ++l) {
         const size_t before = lengthsBefore_[l];
@@ -136,63 +144,70 @@ int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
   return cellLevels_[static_cast<size_t>(row) * cols + col];
 }
 
-void MyTerrianMesh::BuildCell(int32_t c, int32_t r) {
+void MyTerrianMesh::BuildCell(const MyTerrian& root, int32_t c, int32_t r) {
   const float s = scaledCellSize;
   const float x = s * (static_cast<float>(c + originCol) + 0.5f);
   const float z = s * (static_cast<float>(r + originRow) + 0.5f);
   const int32_t S = std::max(subdivision, 1);
-  const int32_t n = IsZoneEdge(x, z) ? S : 1;
+  const int32_t n = IsZoneEdge(root, x, z) ? S : 1;
   const int32_t a = S / n;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t z0 = r * S + i * a;
     for (int32_t j = 0; j < n; ++j) {
       const int32_t x0 = c * S + j * a;
-      std::fill(zoneFlags_.begin(), zoneFlags_.end(), false);
-      quad[0] = GetVertexIndex(x0, z0);
-      quad[1] = GetVertexIndex(x0 + a, z0);
-      quad[2] = GetVertexIndex(x0, z0 + a);
-      quad[3] = GetVertexIndex(x0 + a, z0 + a);
+      std::fill(zoneFlags_.begin(), zoneFlags_.end(), 0);
+      quad[0] = GetVertexIndex(root, x0, z0);
+      quad[1] = GetVertexIndex(root, x0 + a, z0);
+      quad[2] = GetVertexIndex(root, x0, z0 + a);
+      quad[3] = GetVertexIndex(root, x0 + a, z0 + a);
       for (int32_t l = 0; l < layers_; ++l)
         if (zoneFlags_[l]) AddQuadTriangles(zoneIndices_[l]);
     }
   }
 }
 
-bool MyTerrianMesh::IsZoneEdge(float x, float z) const {
-  const float v = Root()->GetZoneValue(x, z);
+bool MyTerrianMesh::IsZoneEdge(const MyTerrian& root, float x, float z) const {
+  const float v = root.GetZoneValue(x, z);
   return v > 0 && v != std::floor(v);
 }
 
-uint32_t MyTerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
+uint32_t MyTerrianMesh::GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz) {
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_;
   if (idx < 0) {
-    vertices.push_back(ProjectPoint(x, z) - terrainPos);
+    vertices.push_back(Vector3(x, root.CalY(x, z), z) - terrainPos);
     uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));
-    colors_.push_back(GetZoneColor(x, z));
-    vertexIndexMap_[static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_] = vertexCount + 1;
+    colors_.push_back(Color(0.2f, 0.2f, 0.2f, root.GetZoneAlpha(x, z)));
+    vertexIndexMap_[at] = vertexCount + 1;
     idx = vertexCount++;
   }
-  ClassifyZone(x, z);
+  // A point's zone value is asked for by every quad round it: once per build (same point, same value).
+  float v;
+  if (at < zoneStamp_.size() && zoneStamp_[at] == buildStamp_) {
+    v = zoneCache_[at];
+  } else {
+    v = root.GetZoneValue(x, z);
+    if (at < zoneStamp_.size()) {
+      zoneStamp_[at] = buildStamp_;
+      zoneCache_[at] = v;
+    }
+  }
+  ClassifyZone(v);
   return static_cast<uint32_t>(idx);
 }
 
-Color MyTerrianMesh::GetZoneColor(float x, float z) const {
-  return Color(0.2f, 0.2f, 0.2f, Root()->GetZoneAlpha(x, z));
-}
-
-void MyTerrianMesh::ClassifyZone(float x, float z) {
-  const float v = Root()->GetZoneValue(x, z);
+void MyTerrianMesh::ClassifyZone(float v) {
   const int32_t N = layers_ - 1;
   if (v == 0) {
-    zoneFlags_[N] = true;
+    zoneFlags_[N] = 1;
     return;
   }
-  zoneFlags_[0] = true;
+  zoneFlags_[0] = 1;
   for (int32_t k = 1; k <= N; ++k)
-    if (v < static_cast<float>(N + 2 - k)) zoneFlags_[k] = true;
+    if (v < static_cast<float>(N + 2 - k)) zoneFlags_[k] = 1;
 }
 
 int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
@@ -221,26 +236,22 @@ void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::ve
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
   // Previous vertices met for the first time are numbered in order without a branch per index, and
   // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
-  const size_t at = list.size();
-  list.resize(at + count);
-  uint32_t* out = list.data() + at;
-  if (freshOld_.size() < count) freshOld_.resize(count);
-  uint32_t* fresh = freshOld_.data();
-  size_t written = 0, freshCount = 0;
+  uint32_t* fresh = freshOld_.data();  // room for any packed count
+  size_t freshCount = 0;
   int32_t next = vertexCount;
+  int32_t* map = oldToNew_.data();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t o = from[i];
     if (o >= oldCount) continue;
-    const int32_t mapped = oldToNew_[o];
+    const int32_t mapped = map[o];
     const bool isNew = mapped < 1;
     const int32_t id = isNew ? next : mapped - 1;
-    oldToNew_[o] = id + 1;
+    map[o] = id + 1;
     fresh[freshCount] = o;
     freshCount += isNew;
     next += isNew;
-    out[written++] = static_cast<uint32_t>(id);
+    list.push_back(static_cast<uint32_t>(id));
   }
-  list.resize(at + written);
   for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
 }
 

@@ -36,11 +36,11 @@ class MyTerrianMesh : public MyDynamicMesh {
   engine::Vector3 delta;  // previous terrainPos minus the current one
 
  private:
-  void BuildCell(int32_t c, int32_t r);
-  bool IsZoneEdge(float x, float z) const;
-  uint32_t GetVertexIndex(int32_t sx, int32_t sz);
-  engine::Color GetZoneColor(float x, float z) const;
-  void ClassifyZone(float x, float z);
+  void BuildCell(const MyTerrian& root, int32_t c, int32_t r);
+  bool IsZoneEdge(const MyTerrian& root, float x, float z) const;
+  uint32_t GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz);
+  // Marks the layers a corner of zone value v belongs to.
+  void ClassifyZone(float v);
   int32_t FindVertex(int32_t sx, int32_t sz);
   void CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList, uint32_t packed);
   uint32_t MapOldVertex(uint32_t o);
@@ -64,7 +64,11 @@ class MyTerrianMesh : public MyDynamicMesh {
   std::vector<engine::Color> colors_, prevColors_;
   std::vector<engine::Vector3> prevVertices_;
   std::vector<std::vector<uint32_t>> zoneIndices_, prevZoneIndices_;
-  std::vector<bool> zoneFlags_;
+  std::vector<uint8_t> zoneFlags_;
   std::vector<size_t> lengthsBefore_;
   std::vector<uint32_t> freshOld_;  // scratch of CopyCellTriangles
+  // Zone value per sub-grid point, valid where the stamp is this build's.
+  std::vector<float> zoneCache_;
+  std::vector<uint32_t> zoneStamp_;
+  uint32_t buildStamp_ = 0;
 };

@@ -29,6 +29,7 @@ void TerrianMesh::OnInitiated() {
   vertexIndexMap.assign(points, 0);
   prevVertexIndexMap.assign(points, 0);
   blendCache_.assign(points, 0.0f);
+  freshOld_.assign(0x10000, 0u);
   blendStamp_.assign(points, 0u);
   oldToNew.assign(R * C * S * S * 2, 0);
   cellRanges.assign(R * C * 3, kNoRange);
@@ -79,7 +80,8 @@ void TerrianMesh::ResetMesh(int32_t col, int32_t row) {
     landIndices.swap(prevLandIndices);
     // Every previous vertex needs a slot, also in a build that carried more over than the usual bound.
     if (oldToNew.size() < prevVertices.size()) oldToNew.resize(prevVertices.size());
-    std::fill(oldToNew.begin(), oldToNew.end(), 0);
+    // Only slots of previous vertices are ever read.
+    std::fill_n(oldToNew.begin(), prevVertices.size(), 0);
   }
   vertexCount = 0;
   if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
@@ -270,26 +272,22 @@ void TerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vect
   const size_t oldCount = std::min(prevVertices.size(), oldToNew.size());
   // Previous vertices met for the first time are numbered in order without a branch per index, and
   // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
-  const size_t at = list.size();
-  list.resize(at + count);
-  uint32_t* out = list.data() + at;
-  if (freshOld_.size() < count) freshOld_.resize(count);
-  uint32_t* fresh = freshOld_.data();
-  size_t written = 0, freshCount = 0;
+  uint32_t* fresh = freshOld_.data();  // room for any packed count
+  size_t freshCount = 0;
   int32_t next = vertexCount;
+  int32_t* map = oldToNew.data();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t o = from[i];
     if (o >= oldCount) continue;
-    const int32_t mapped = oldToNew[o];
+    const int32_t mapped = map[o];
     const bool isNew = mapped < 1;
     const int32_t id = isNew ? next : mapped - 1;
-    oldToNew[o] = id + 1;
+    map[o] = id + 1;
     fresh[freshCount] = o;
     freshCount += isNew;
     next += isNew;
-    out[written++] = static_cast<uint32_t>(id);
+    list.push_back(static_cast<uint32_t>(id));
   }
-  list.resize(at + written);
   for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
 }
 

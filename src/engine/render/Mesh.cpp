@@ -241,19 +241,50 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-  normals_.assign(vertices_.size(), Vector3::zero);
+  // Four-float lanes: the per-lane operations are exactly the scalar ones (no reassociation, no fused
+  // multiply-add), so every normal has the same bits as a float-by-float sum in the same order.
+  using Lanes = float __attribute__((vector_size(16)));
+  const size_t n = vertices_.size();
+  // Kept between calls: meshes rebuilt every frame would otherwise allocate two buffers a frame.
+  static thread_local std::vector<Lanes> points, sums;
+  points.resize(n);
+  sums.assign(n, Lanes{0, 0, 0, 0});
+  for (size_t i = 0; i < n; ++i) points[i] = Lanes{vertices_[i].x, vertices_[i].y, vertices_[i].z, 0.0f};
+  // Cross(b - a, c - a); its length is twice the area, so larger faces weigh more.
+  auto face = [](uint32_t a, uint32_t b, uint32_t c) {
+    const Lanes e1 = points[b] - points[a], e2 = points[c] - points[a];
+    return __builtin_shufflevector(e1, e1, 1, 2, 0, 3) * __builtin_shufflevector(e2, e2, 2, 0, 1, 3) -
+           __builtin_shufflevector(e1, e1, 2, 0, 1, 3) * __builtin_shufflevector(e2, e2, 1, 2, 0, 3);
+  };
   for (int s = 0; s < subMeshCount_; ++s) {
-    const std::vector<uint32_t>& indices = submeshes_[s];
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-      const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-      // The cross product's length is twice the area: larger faces weigh more.
-      const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-      normals_[a] += face;
-      normals_[b] += face;
-      normals_[c] += face;
+    const uint32_t* t = submeshes_[s].data();
+    const size_t count = submeshes_[s].size() / 3 * 3;
+    size_t i = 0;
+    while (i < count) {
+      const uint32_t a = t[i], b = t[i + 1], c = t[i + 2];
+      const Lanes f = face(a, b, c);
+      // A quad's second half (c, b, d) right after (a, b, c): b and c add both faces in registers, in the
+      // same order as one triangle after the other.
+      if (i + 6 <= count && t[i + 3] == c && t[i + 4] == b) {
+        const uint32_t d = t[i + 5];
+        if (a != b && a != c && b != c && d != b && d != c) {
+          const Lanes g = face(c, b, d);
+          sums[a] += f;
+          sums[b] = (sums[b] + f) + g;
+          sums[c] = (sums[c] + f) + g;
+          sums[d] += g;
+          i += 6;
+          continue;
+        }
+      }
+      sums[a] += f;
+      sums[b] += f;
+      sums[c] += f;
+      i += 3;
     }
   }
-  for (Vector3& n : normals_) n = n.normalized();
+  normals_.resize(n);
+  for (size_t i = 0; i < n; ++i) normals_[i] = Vector3(sums[i][0], sums[i][1], sums[i][2]).normalized();
   Changed();
 }
 
