@@ -41,7 +41,6 @@ void MyTerrianMesh::OnInitiated() {
   prevZoneIndices_.assign(static_cast<size_t>(layers_), {});
   zoneFlags_.assign(static_cast<size_t>(layers_), 0);
   zoneCache_.assign(points, 0.0f);
-  freshOld_.assign(0x10000, 0u);
   zoneStamp_.assign(points, 0u);
   lengthsBefore_.assign(static_cast<size_t>(layers_), 0);
   // A new start: the next build carries nothing over.
@@ -71,8 +70,10 @@ void MyTerrianMesh::ResetMesh(int32_t col, int32_t row) {
     oldToNew_.resize(std::max(oldToNew_.size(), prevVertices_.size()));
     // Only slots of previous vertices are ever read.
     std::fill_n(oldToNew_.begin(), prevVertices_.size(), 0);
+    if (freshOld_.size() < prevVertices_.size()) freshOld_.resize(prevVertices_.size());
   }
   vertexCount = 0;
+  pendingOld_ = 0;
   if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
     std::fill(zoneStamp_.begin(), zoneStamp_.end(), 0u);
     buildStamp_ = 1;
@@ -127,6 +128,7 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
       cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
     }
   }
+  FlushOldVertices();
   StitchCells();
 
   mesh->SetVertices(vertices);
@@ -145,6 +147,7 @@ int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
 }
 
 void MyTerrianMesh::BuildCell(const MyTerrian& root, int32_t c, int32_t r) {
+  FlushOldVertices();  // new vertices go after the queued ones
   const float s = scaledCellSize;
   const float x = s * (static_cast<float>(c + originCol) + 0.5f);
   const float z = s * (static_cast<float>(r + originRow) + 0.5f);
@@ -234,10 +237,11 @@ void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::ve
   const uint32_t* from = prevList.data() + start;
   // oldToNew_ has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
-  // Previous vertices met for the first time are numbered in order without a branch per index, and
-  // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
-  uint32_t* fresh = freshOld_.data();  // room for any packed count
-  size_t freshCount = 0;
+  // Previous vertices met for the first time are numbered in order without a branch per index and
+  // queued; the queue is copied before any other vertex is added, so the vertices come out in the same
+  // order as with one copy at each first meeting. Each previous vertex is queued once at most.
+  uint32_t* fresh = freshOld_.data();
+  size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew_.data();
   for (size_t i = 0; i < count; ++i) {
@@ -247,12 +251,13 @@ void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::ve
     const bool isNew = mapped < 1;
     const int32_t id = isNew ? next : mapped - 1;
     map[o] = id + 1;
-    fresh[freshCount] = o;
-    freshCount += isNew;
+    fresh[pending] = o;
+    pending += isNew;
     next += isNew;
     list.push_back(static_cast<uint32_t>(id));
   }
-  for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
+  pendingOld_ = pending;
+  vertexCount = next;
 }
 
 uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
@@ -261,9 +266,10 @@ uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
 }
 
 uint32_t MyTerrianMesh::CopyOldVertex(uint32_t o) {
+  FlushOldVertices();
   oldToNew_[o] = vertexCount + 1;
   AppendOldVertex(o);
-  return static_cast<uint32_t>(vertexCount - 1);
+  return static_cast<uint32_t>(vertexCount++);
 }
 
 void MyTerrianMesh::AppendOldVertex(uint32_t o) {
@@ -271,7 +277,19 @@ void MyTerrianMesh::AppendOldVertex(uint32_t o) {
   vertices.push_back(p);
   uvs.push_back(GroundUVAt(p.x + terrainPos.x, p.z + terrainPos.z, uvOffsetU, uvOffsetV));
   colors_.push_back(prevColors_[o]);
-  ++vertexCount;
+}
+
+void MyTerrianMesh::FlushOldVertices() {
+  const size_t n = pendingOld_;
+  if (n == 0) return;
+  pendingOld_ = 0;
+  auto grow = [n](auto& v) {
+    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+  };
+  grow(vertices);
+  grow(uvs);
+  grow(colors_);
+  for (size_t k = 0; k < n; ++k) AppendOldVertex(freshOld_[k]);
 }
 
 void MyTerrianMesh::StitchCells() {

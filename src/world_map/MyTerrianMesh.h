@@ -47,6 +47,8 @@ class MyTerrianMesh : public MyDynamicMesh {
   uint32_t CopyOldVertex(uint32_t o);
   // Appends previous vertex o moved by delta as the next vertex (its number already given).
   void AppendOldVertex(uint32_t o);
+  // Appends the queued previous vertices (numbered, not yet copied).
+  void FlushOldVertices();
   void StitchCells();
   void StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical);
   float GetCornerHeight(int32_t c, int32_t r) const;
@@ -66,7 +68,8 @@ class MyTerrianMesh : public MyDynamicMesh {
   std::vector<std::vector<uint32_t>> zoneIndices_, prevZoneIndices_;
   std::vector<uint8_t> zoneFlags_;
   std::vector<size_t> lengthsBefore_;
-  std::vector<uint32_t> freshOld_;  // scratch of CopyCellTriangles
+  std::vector<uint32_t> freshOld_;  // previous vertices numbered but not yet copied
+  size_t pendingOld_ = 0;
   // Zone value per sub-grid point, valid where the stamp is this build's.
   std::vector<float> zoneCache_;
   std::vector<uint32_t> zoneStamp_;

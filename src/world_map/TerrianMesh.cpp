@@ -29,7 +29,6 @@ void TerrianMesh::OnInitiated() {
   vertexIndexMap.assign(points, 0);
   prevVertexIndexMap.assign(points, 0);
   blendCache_.assign(points, 0.0f);
-  freshOld_.assign(0x10000, 0u);
   blendStamp_.assign(points, 0u);
   oldToNew.assign(R * C * S * S * 2, 0);
   cellRanges.assign(R * C * 3, kNoRange);
@@ -82,8 +81,10 @@ void TerrianMesh::ResetMesh(int32_t col, int32_t row) {
     if (oldToNew.size() < prevVertices.size()) oldToNew.resize(prevVertices.size());
     // Only slots of previous vertices are ever read.
     std::fill_n(oldToNew.begin(), prevVertices.size(), 0);
+    if (freshOld_.size() < prevVertices.size()) freshOld_.resize(prevVertices.size());
   }
   vertexCount = 0;
+  pendingOld_ = 0;
   if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
     std::fill(blendStamp_.begin(), blendStamp_.end(), 0u);
     buildStamp_ = 1;
@@ -110,48 +111,30 @@ void TerrianMesh::MoveTo(int32_t col, int32_t row) {
   if (!root || !mesh) return;
   const int32_t R = rows, C = cols;
   const auto lists = Lists();
-  const auto prevLists = PrevLists();
   const size_t spanRows = std::min(static_cast<size_t>(std::max(R, 0)), root->visibleSpans.size());
   for (size_t ri = 0; ri < spanRows; ++ri) {
     const int32_t r = static_cast<int32_t>(ri);
     const int32_t first = std::max(root->visibleSpans[ri][0], 0);
     const int32_t last = std::min(root->visibleSpans[ri][1], C - 1);
     if (root->visibleSpans[ri][0] >= root->visibleSpans[ri][1]) continue;
-    for (int32_t c = first; c <= last; ++c) {
+    for (int32_t c = first; c <= last;) {
+      // Cells seen before come in runs: copied together.
+      const int32_t runEnd = CarriedRunEnd(c, last, r);
+      if (runEnd > c) {
+        CopyCells(c, runEnd, r);
+        c = runEnd;
+        continue;
+      }
       std::array<size_t, 3> before{};
       for (int k = 0; k < 3; ++k) before[k] = lists[k]->size();
-      const int64_t pc = static_cast<int64_t>(c) + originCol - prevOriginCol;
-      const int64_t pr = static_cast<int64_t>(r) + originRow - prevOriginRow;
-      if (reuse && pc >= 0 && pc < C && pr >= 0 && pr < R) {
-        const size_t prevCell = static_cast<size_t>(pr * C + pc) * 3;
-        bool any = false;
-        for (int k = 0; k < 3; ++k) {
-          const uint32_t packed = prevCellRanges[prevCell + static_cast<size_t>(k)];
-          if (packed == kNoRange) continue;
-          CopyCellTriangles(*lists[k], *prevLists[k], packed);
-          any = true;
-        }
-        if (!any) BuildCell(*root, c, r);
-      } else {
-        BuildCell(*root, c, r);
-      }
-      const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(C) + static_cast<size_t>(c);
-      size_t most = 0;
-      bool fits = true;
-      std::array<uint32_t, 3> packed{};
-      for (int k = 0; k < 3; ++k) {
-        const size_t added = lists[k]->size() - before[k];
-        most = std::max(most, added);
-        if (added == 0) continue;
-        // A range that does not fit in 16 + 16 bits is not recorded, so the next build remakes the cell
-        // instead of copying the wrong indices.
-        if (before[k] > 0xFFFF || added > 0xFFFF) fits = false;
-        packed[k] = static_cast<uint32_t>(before[k]) | (static_cast<uint32_t>(added) << 16);
-      }
-      for (int k = 0; k < 3; ++k) cellRanges[cell * 3 + static_cast<size_t>(k)] = fits ? packed[k] : kNoRange;
-      cellLevels[cell] = most < 7 ? 1 : 2;
+      BuildCell(*root, c, r);
+      std::array<size_t, 3> added{};
+      for (int k = 0; k < 3; ++k) added[k] = lists[k]->size() - before[k];
+      RecordCell(c, r, before, added);
+      ++c;
     }
   }
+  FlushOldVertices();
   StitchCells();
 
   mesh->SetVertices(vertices);
@@ -167,6 +150,7 @@ void TerrianMesh::MoveTo(int32_t col, int32_t row) {
 }
 
 void TerrianMesh::BuildCell(const Terrian& root, int32_t c, int32_t r) {
+  FlushOldVertices();  // new vertices go after the queued ones
   const float s = scaledCellSize;
   const float x = s * (static_cast<float>(c + originCol) + 0.5f);
   const float z = s * (static_cast<float>(r + originRow) + 0.5f);
@@ -249,9 +233,10 @@ int32_t TerrianMesh::MapOldVertex(uint32_t o) {
 }
 
 int32_t TerrianMesh::CopyOldVertex(uint32_t o) {
+  FlushOldVertices();
   oldToNew[o] = vertexCount + 1;
   AppendOldVertex(o);
-  return vertexCount - 1;
+  return vertexCount++;
 }
 
 void TerrianMesh::AppendOldVertex(uint32_t o) {
@@ -260,35 +245,111 @@ void TerrianMesh::AppendOldVertex(uint32_t o) {
   const float wx = p.x + terrainPos.x, wz = p.z + terrainPos.z;
   uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
   colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
-  ++vertexCount;
 }
 
-void TerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
-                                    uint32_t packed) {
-  const size_t start = packed & 0xFFFFu, count = packed >> 16;
-  if (start + count > prevList.size()) return;
-  const uint32_t* from = prevList.data() + start;
+void TerrianMesh::FlushOldVertices() {
+  const size_t n = pendingOld_;
+  if (n == 0) return;
+  pendingOld_ = 0;
+  auto grow = [n](auto& v) {
+    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+  };
+  grow(vertices);
+  grow(uvs);
+  grow(colors);
+  for (size_t k = 0; k < n; ++k) AppendOldVertex(freshOld_[k]);
+}
+
+const uint32_t* TerrianMesh::PrevRanges(int32_t c, int32_t r) const {
+  if (!reuse) return nullptr;
+  const int64_t pc = static_cast<int64_t>(c) + originCol - prevOriginCol;
+  const int64_t pr = static_cast<int64_t>(r) + originRow - prevOriginRow;
+  if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return nullptr;
+  const uint32_t* ranges = &prevCellRanges[static_cast<size_t>(pr * cols + pc) * 3];
+  return ranges[0] != kNoRange || ranges[1] != kNoRange || ranges[2] != kNoRange ? ranges : nullptr;
+}
+
+int32_t TerrianMesh::CarriedRunEnd(int32_t c, int32_t last, int32_t r) const {
+  while (c <= last && PrevRanges(c, r)) ++c;
+  return c;
+}
+
+void TerrianMesh::RecordCell(int32_t c, int32_t r, const std::array<size_t, 3>& before,
+                             const std::array<size_t, 3>& added) {
+  const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c);
+  size_t most = 0;
+  bool fits = true;
+  std::array<uint32_t, 3> packed{};
+  for (int k = 0; k < 3; ++k) {
+    most = std::max(most, added[k]);
+    if (added[k] == 0) continue;
+    // A range that does not fit in 16 + 16 bits is not recorded, so the next build remakes the cell
+    // instead of copying the wrong indices.
+    if (before[k] > 0xFFFF || added[k] > 0xFFFF) fits = false;
+    packed[k] = static_cast<uint32_t>(before[k]) | (static_cast<uint32_t>(added[k]) << 16);
+  }
+  for (int k = 0; k < 3; ++k) cellRanges[cell * 3 + static_cast<size_t>(k)] = fits ? packed[k] : kNoRange;
+  cellLevels[cell] = most < 7 ? 1 : 2;
+}
+
+void TerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
+  const auto lists = Lists();
+  const auto prevLists = PrevLists();
+  // Room for every range of the run at once (a range past the end of its old list copies nothing).
+  std::array<size_t, 3> base{};
+  std::array<uint32_t*, 3> out{};
+  for (int k = 0; k < 3; ++k) {
+    size_t total = 0;
+    for (int32_t c = c0; c < c1; ++c) {
+      const uint32_t packed = PrevRanges(c, r)[k];
+      const size_t start = packed & 0xFFFFu, count = packed >> 16;
+      if (packed != kNoRange && start + count <= prevLists[k]->size()) total += count;
+    }
+    base[k] = lists[k]->size();
+    lists[k]->resize(base[k] + total);
+    out[k] = lists[k]->data() + base[k];
+  }
   // oldToNew has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices.size(), oldToNew.size());
-  // Previous vertices met for the first time are numbered in order without a branch per index, and
-  // copied after the cell's indices: the same vertices in the same order as one copy at each first meeting.
-  uint32_t* fresh = freshOld_.data();  // room for any packed count
-  size_t freshCount = 0;
+  // Previous vertices met for the first time are numbered in order without a branch per index and
+  // queued; the queue is copied before any other vertex is added, so the vertices come out in the same
+  // order as with one copy at each first meeting. Each previous vertex is queued once at most.
+  uint32_t* fresh = freshOld_.data();
+  size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew.data();
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t o = from[i];
-    if (o >= oldCount) continue;
-    const int32_t mapped = map[o];
-    const bool isNew = mapped < 1;
-    const int32_t id = isNew ? next : mapped - 1;
-    map[o] = id + 1;
-    fresh[freshCount] = o;
-    freshCount += isNew;
-    next += isNew;
-    list.push_back(static_cast<uint32_t>(id));
+  std::array<size_t, 3> written{};
+  for (int32_t c = c0; c < c1; ++c) {
+    const uint32_t* ranges = PrevRanges(c, r);
+    std::array<size_t, 3> before{}, added{};
+    for (int k = 0; k < 3; ++k) {
+      before[k] = base[k] + written[k];
+      const uint32_t packed = ranges[k];
+      const size_t start = packed & 0xFFFFu, count = packed >> 16;
+      if (packed == kNoRange || start + count > prevLists[k]->size()) continue;
+      const uint32_t* from = prevLists[k]->data() + start;
+      uint32_t* to = out[k] + written[k];
+      size_t w = 0;
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t o = from[i];
+        if (o >= oldCount) continue;
+        const int32_t mapped = map[o];
+        const bool isNew = mapped < 1;
+        const int32_t id = isNew ? next : mapped - 1;
+        map[o] = id + 1;
+        fresh[pending] = o;
+        pending += isNew;
+        next += isNew;
+        to[w++] = static_cast<uint32_t>(id);
+      }
+      written[k] += w;
+      added[k] = w;
+    }
+    RecordCell(c, r, before, added);
   }
-  for (size_t k = 0; k < freshCount; ++k) AppendOldVertex(fresh[k]);
+  for (int k = 0; k < 3; ++k) lists[k]->resize(base[k] + written[k]);
+  pendingOld_ = pending;
+  vertexCount = next;
 }
 
 void TerrianMesh::StitchCells() {
