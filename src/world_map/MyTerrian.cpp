@@ -213,11 +213,11 @@ void MyTerrian::UpdateVisibleRows() {
 
 void MyTerrian::UpdateVisibleRow(int32_t row, const engine::Camera::ViewportMapping* view) {
   const float s = cellSize * zoomScale;
-  const float z = s * (static_cast<float>(row + originRow) + 0.5f);
+  const float z = s * (static_cast<float>(int64_t{row} + originRow) + 0.5f);
   int32_t first = -1;
   int32_t last = -1;
   for (int32_t c = 0; c < windowColCount; ++c) {
-    const bool visible = view && InViewport(*view, s * (static_cast<float>(c + originCol) + 0.5f), z);
+    const bool visible = view && InViewport(*view, s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z);
     if (visible) {
       if (first < 0)
         first = last = c;

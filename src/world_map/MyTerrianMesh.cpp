@@ -43,6 +43,9 @@ void MyTerrianMesh::OnInitiated() {
   zoneCache_.assign(points, 0.0f);
   zoneStamp_.assign(points, 0u);
   lengthsBefore_.assign(static_cast<size_t>(layers_), 0);
+  lengthsAdded_.assign(static_cast<size_t>(layers_), 0);
+  runBase_.assign(static_cast<size_t>(layers_), 0);
+  runWritten_.assign(static_cast<size_t>(layers_), 0);
   // A new start: the next build carries nothing over.
   scaledCellSize = 0.0f;
   reuse_ = false;
@@ -100,32 +103,20 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
     const int32_t first = std::max(spans[r].first, 0);
     const int32_t last = std::min(spans[r].last, cols - 1);
     if (spans[r].first >= spans[r].last) continue;
-    for (int32_t c = first; c <= last; ++c) {
+    for (int32_t c = first; c <= last;) {
+      // Cells seen before come in runs: copied together.
+      int32_t runEnd = c;
+      while (runEnd <= last && PrevRanges(runEnd, r)) ++runEnd;
+      if (runEnd > c) {
+        CopyCells(c, runEnd, r);
+        c = runEnd;
+        continue;
+      }
       for (int32_t l = 0; l < layers_; ++l) lengthsBefore_[l] = zoneIndices_[l].size();
-      const int32_t pc = c + originCol - prevOriginCol;
-      const int32_t pr = r + originRow - prevOriginRow;
-      bool copied = false;
-      if (reuse_ && pc >= 0 && pc < cols && pr >= 0 && pr < rows) {
-        for (int32_t l = 0; l < layers_; ++l) {
-          const uint32_t packed = prevCellRanges_[RangeIndex(pc, pr, l)];
-          if (packed == 0) continue;
-          CopyCellTriangles(zoneIndices_[l], prevZoneIndices_[l], packed);
-          copied = true;
-        }
-      }
-      if (!copied) BuildCell(*root, c, r);
-      size_t most = 0;
-      for (int32_t l = 0; l < layers_; ++l) {
-        const size_t before = lengthsBefore_[l];
-        const size_t added = zoneIndices_[l].size() - before;
-        most = std::max(most, added);
-        // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
-        // cell instead of copying a wrong range.
-        cellRanges_[RangeIndex(c, r, l)] = added == 0 || before > kRangeLimit || added > kRangeLimit
-                                               ? 0u
-                                               : static_cast<uint32_t>(before) | (static_cast<uint32_t>(added) << 16);
-      }
-      cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
+      BuildCell(*root, c, r);
+      for (int32_t l = 0; l < layers_; ++l) lengthsAdded_[l] = zoneIndices_[l].size() - lengthsBefore_[l];
+      RecordCell(c, r);
+      ++c;
     }
   }
   FlushOldVertices();
@@ -149,8 +140,8 @@ int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
 void MyTerrianMesh::BuildCell(const MyTerrian& root, int32_t c, int32_t r) {
   FlushOldVertices();  // new vertices go after the queued ones
   const float s = scaledCellSize;
-  const float x = s * (static_cast<float>(c + originCol) + 0.5f);
-  const float z = s * (static_cast<float>(r + originRow) + 0.5f);
+  const float x = s * (static_cast<float>(int64_t{c} + originCol) + 0.5f);
+  const float z = s * (static_cast<float>(int64_t{r} + originRow) + 0.5f);
   const int32_t S = std::max(subdivision, 1);
   const int32_t n = IsZoneEdge(root, x, z) ? S : 1;
   const int32_t a = S / n;
@@ -228,13 +219,47 @@ int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
   return static_cast<int32_t>(MapOldVertex(static_cast<uint32_t>(old - 1)));
 }
 
-void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
-                                      uint32_t packed) {
-  const size_t start = packed & 0xFFFFu;
-  const size_t end = std::min(start + (packed >> 16), prevList.size());
-  if (start >= end) return;
-  const size_t count = end - start;
-  const uint32_t* from = prevList.data() + start;
+const uint32_t* MyTerrianMesh::PrevRanges(int32_t c, int32_t r) const {
+  if (!reuse_) return nullptr;
+  // In 64 bits: origins follow the scripts' positions and may lie anywhere in the int range.
+  const int64_t pc = int64_t{c} + originCol - prevOriginCol;
+  const int64_t pr = int64_t{r} + originRow - prevOriginRow;
+  if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return nullptr;
+  const uint32_t* ranges = &prevCellRanges_[RangeIndex(static_cast<int32_t>(pc), static_cast<int32_t>(pr), 0)];
+  for (int32_t l = 0; l < layers_; ++l)
+    if (ranges[l] != 0) return ranges;
+  return nullptr;
+}
+
+void MyTerrianMesh::RecordCell(int32_t c, int32_t r) {
+  size_t most = 0;
+  for (int32_t l = 0; l < layers_; ++l) {
+    const size_t before = lengthsBefore_[l];
+    const size_t added = lengthsAdded_[l];
+    most = std::max(most, added);
+    // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
+    // cell instead of copying a wrong range.
+    cellRanges_[RangeIndex(c, r, l)] = added == 0 || before > kRangeLimit || added > kRangeLimit
+                                           ? 0u
+                                           : static_cast<uint32_t>(before) | (static_cast<uint32_t>(added) << 16);
+  }
+  cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
+}
+
+void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
+  // Room for every range of the run at once (a range reaching past its old list copies what is there).
+  for (int32_t l = 0; l < layers_; ++l) {
+    const size_t oldSize = prevZoneIndices_[l].size();
+    size_t total = 0;
+    for (int32_t c = c0; c < c1; ++c) {
+      const uint32_t packed = PrevRanges(c, r)[l];
+      const size_t start = packed & 0xFFFFu;
+      if (start < oldSize) total += std::min(start + (packed >> 16), oldSize) - start;
+    }
+    runBase_[l] = zoneIndices_[l].size();
+    runWritten_[l] = 0;
+    zoneIndices_[l].resize(runBase_[l] + total);
+  }
   // oldToNew_ has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
   // Previous vertices met for the first time are numbered in order without a branch per index and
@@ -244,18 +269,37 @@ void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::ve
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew_.data();
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t o = from[i];
-    if (o >= oldCount) continue;
-    const int32_t mapped = map[o];
-    const bool isNew = mapped < 1;
-    const int32_t id = isNew ? next : mapped - 1;
-    map[o] = id + 1;
-    fresh[pending] = o;
-    pending += isNew;
-    next += isNew;
-    list.push_back(static_cast<uint32_t>(id));
+  for (int32_t c = c0; c < c1; ++c) {
+    const uint32_t* ranges = PrevRanges(c, r);
+    for (int32_t l = 0; l < layers_; ++l) {
+      lengthsBefore_[l] = runBase_[l] + runWritten_[l];
+      lengthsAdded_[l] = 0;
+      const uint32_t packed = ranges[l];
+      const std::vector<uint32_t>& prevList = prevZoneIndices_[l];
+      const size_t start = packed & 0xFFFFu;
+      const size_t end = std::min(start + (packed >> 16), prevList.size());
+      if (packed == 0 || start >= end) continue;
+      const uint32_t* from = prevList.data() + start;
+      uint32_t* to = zoneIndices_[l].data() + lengthsBefore_[l];
+      size_t w = 0;
+      for (size_t i = 0; i < end - start; ++i) {
+        const uint32_t o = from[i];
+        if (o >= oldCount) continue;
+        const int32_t mapped = map[o];
+        const bool isNew = mapped < 1;
+        const int32_t id = isNew ? next : mapped - 1;
+        map[o] = id + 1;
+        fresh[pending] = o;
+        pending += isNew;
+        next += isNew;
+        to[w++] = static_cast<uint32_t>(id);
+      }
+      runWritten_[l] += w;
+      lengthsAdded_[l] = w;
+    }
+    RecordCell(c, r);
   }
+  for (int32_t l = 0; l < layers_; ++l) zoneIndices_[l].resize(runBase_[l] + runWritten_[l]);
   pendingOld_ = pending;
   vertexCount = next;
 }

@@ -320,11 +320,11 @@ void Terrian::UpdateVisibleRows() {
 
 void Terrian::UpdateVisibleRow(int32_t r, const engine::Camera::ViewportMapping* view) {
   const float s = cellSize * zoomScale;
-  const float z = s * (static_cast<float>(r + originRow) + 0.5f);
+  const float z = s * (static_cast<float>(int64_t{r} + originRow) + 0.5f);
   bool found = false;
   int32_t first = 0, last = 0;
   for (int32_t c = 0; c < windowColCount; ++c) {
-    if (view && InViewport(*view, s * (static_cast<float>(c + originCol) + 0.5f), z)) {
+    if (view && InViewport(*view, s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z)) {
       if (!found) first = c;
       found = true;
       last = c;

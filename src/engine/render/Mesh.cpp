@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -284,7 +288,23 @@ void Mesh::RecalculateNormals() {
     }
   }
   normals_.resize(n);
-  for (size_t i = 0; i < n; ++i) normals_[i] = Vector3(sums[i][0], sums[i][1], sums[i][2]).normalized();
+  size_t i = 0;
+#if defined(__SSE__)
+  // Four at a time: sqrtps and divps round each lane as sqrtss and divss do, so this is Vector3::normalized.
+  for (; i + 4 <= n; i += 4) {
+    __m128 x = reinterpret_cast<__m128>(sums[i]), y = reinterpret_cast<__m128>(sums[i + 1]);
+    __m128 z = reinterpret_cast<__m128>(sums[i + 2]), w = reinterpret_cast<__m128>(sums[i + 3]);
+    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the x, y and z of the four
+    const __m128 mag = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 ok = _mm_cmpgt_ps(mag, _mm_set1_ps(1e-5f));  // shorter (or NaN) gives zero
+    alignas(16) float nx[4], ny[4], nz[4];
+    _mm_store_ps(nx, _mm_and_ps(ok, _mm_div_ps(x, mag)));
+    _mm_store_ps(ny, _mm_and_ps(ok, _mm_div_ps(y, mag)));
+    _mm_store_ps(nz, _mm_and_ps(ok, _mm_div_ps(z, mag)));
+    for (size_t k = 0; k < 4; ++k) normals_[i + k] = Vector3(nx[k], ny[k], nz[k]);
+  }
+#endif
+  for (; i < n; ++i) normals_[i] = Vector3(sums[i][0], sums[i][1], sums[i][2]).normalized();
   Changed();
 }
 
