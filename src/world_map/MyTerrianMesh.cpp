@@ -262,9 +262,9 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   }
   // oldToNew_ has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
-  // Previous vertices met for the first time are numbered in order without a branch per index and
-  // queued; the queue is copied before any other vertex is added, so the vertices come out in the same
-  // order as with one copy at each first meeting. Each previous vertex is queued once at most.
+  // Previous vertices met for the first time are numbered in order and queued; the queue is copied before
+  // any other vertex is added, so the vertices come out in the same order as with one copy at each first
+  // meeting. Each previous vertex is queued once at most.
   uint32_t* fresh = freshOld_.data();
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
@@ -279,21 +279,8 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
       const size_t start = packed & 0xFFFFu;
       const size_t end = std::min(start + (packed >> 16), prevList.size());
       if (packed == 0 || start >= end) continue;
-      const uint32_t* from = prevList.data() + start;
-      uint32_t* to = zoneIndices_[l].data() + lengthsBefore_[l];
-      size_t w = 0;
-      for (size_t i = 0; i < end - start; ++i) {
-        const uint32_t o = from[i];
-        if (o >= oldCount) continue;
-        const int32_t mapped = map[o];
-        const bool isNew = mapped < 1;
-        const int32_t id = isNew ? next : mapped - 1;
-        map[o] = id + 1;
-        fresh[pending] = o;
-        pending += isNew;
-        next += isNew;
-        to[w++] = static_cast<uint32_t>(id);
-      }
+      const size_t w = RenumberOldIndices(prevList.data() + start, end - start, oldCount, map, fresh, pending, next,
+                                          zoneIndices_[l].data() + lengthsBefore_[l]);
       runWritten_[l] += w;
       lengthsAdded_[l] = w;
     }

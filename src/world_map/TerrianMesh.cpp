@@ -311,9 +311,9 @@ void TerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   }
   // oldToNew has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices.size(), oldToNew.size());
-  // Previous vertices met for the first time are numbered in order without a branch per index and
-  // queued; the queue is copied before any other vertex is added, so the vertices come out in the same
-  // order as with one copy at each first meeting. Each previous vertex is queued once at most.
+  // Previous vertices met for the first time are numbered in order and queued; the queue is copied before
+  // any other vertex is added, so the vertices come out in the same order as with one copy at each first
+  // meeting. Each previous vertex is queued once at most.
   uint32_t* fresh = freshOld_.data();
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
@@ -327,21 +327,8 @@ void TerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
       const uint32_t packed = ranges[k];
       const size_t start = packed & 0xFFFFu, count = packed >> 16;
       if (packed == kNoRange || start + count > prevLists[k]->size()) continue;
-      const uint32_t* from = prevLists[k]->data() + start;
-      uint32_t* to = out[k] + written[k];
-      size_t w = 0;
-      for (size_t i = 0; i < count; ++i) {
-        const uint32_t o = from[i];
-        if (o >= oldCount) continue;
-        const int32_t mapped = map[o];
-        const bool isNew = mapped < 1;
-        const int32_t id = isNew ? next : mapped - 1;
-        map[o] = id + 1;
-        fresh[pending] = o;
-        pending += isNew;
-        next += isNew;
-        to[w++] = static_cast<uint32_t>(id);
-      }
+      const size_t w = RenumberOldIndices(prevLists[k]->data() + start, count, oldCount, map, fresh, pending, next,
+                                          out[k] + written[k]);
       written[k] += w;
       added[k] = w;
     }
