@@ -77,7 +77,19 @@ class TerrainMeshBase : public engine::Behaviour {
       const bool quadShape = from[i + 3] == q1 && from[i + 4] == q2 && q0 != q1 && q0 != q2 && q0 != q3 &&
                              q1 != q2 && q1 != q3 && q2 != q3;
       if (!quadShape || q0 >= oldCount || q1 >= oldCount || q2 >= oldCount || q3 >= oldCount) break;
-      const uint32_t n0 = one(q0), n2 = one(q2), n1 = one(q1), n3 = one(q3);
+      uint32_t n0, n1, n2, n3;
+      const int32_t m0 = map[q0], m1 = map[q1], m2 = map[q2], m3 = map[q3];
+      if ((m0 >= 1) & (m1 >= 1) & (m2 >= 1) & (m3 >= 1)) {  // all numbered already: nothing to store
+        n0 = static_cast<uint32_t>(m0 - 1);
+        n1 = static_cast<uint32_t>(m1 - 1);
+        n2 = static_cast<uint32_t>(m2 - 1);
+        n3 = static_cast<uint32_t>(m3 - 1);
+      } else {
+        n0 = one(q0);
+        n2 = one(q2);
+        n1 = one(q1);
+        n3 = one(q3);
+      }
       to[w] = n0;
       to[w + 1] = n2;
       to[w + 2] = n1;
