@@ -166,11 +166,17 @@ bool MyTerrianMesh::IsZoneEdge(const MyTerrian& root, float x, float z) const {
 }
 
 uint32_t MyTerrianMesh::GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz) {
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_;
+  // Met before in this build: its number and zone value are known.
+  if (at < vertexIndexMap_.size() && at < zoneStamp_.size() && vertexIndexMap_[at] > 0 &&
+      zoneStamp_[at] == buildStamp_) {
+    ClassifyZone(zoneCache_[at]);
+    return static_cast<uint32_t>(vertexIndexMap_[at] - 1);
+  }
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
-  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_;
   if (idx < 0) {
     vertices.push_back(Vector3(x, root.CalY(x, z), z) - terrainPos);
     uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));

@@ -185,12 +185,18 @@ bool TerrianMesh::IsNearShore(const Terrian& root, float x, float z, float t) co
 }
 
 int32_t TerrianMesh::GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz) {
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride);
+  // Met before in this build: its number and blend are known.
+  if (at < vertexIndexMap.size() && at < blendStamp_.size() && vertexIndexMap[at] > 0 &&
+      blendStamp_[at] == buildStamp_) {
+    flags.Classify(blendCache_[at]);
+    return vertexIndexMap[at] - 1;
+  }
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
   // A point's shore blend is asked for by every quad round it: once per build (same point, same value).
-  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * static_cast<size_t>(gridStride);
   float blend;
   if (at < blendStamp_.size() && blendStamp_[at] == buildStamp_) {
     blend = blendCache_[at];
