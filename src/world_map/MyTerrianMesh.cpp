@@ -173,6 +173,10 @@ uint32_t MyTerrianMesh::GetVertexIndex(const MyTerrian& root, int32_t sx, int32_
     ClassifyZone(zoneCache_[at]);
     return static_cast<uint32_t>(vertexIndexMap_[at] - 1);
   }
+  return AddVertex(root, sx, sz, at);
+}
+
+uint32_t MyTerrianMesh::AddVertex(const MyTerrian& root, int32_t sx, int32_t sz, size_t at) {
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);

@@ -39,6 +39,8 @@ class MyTerrianMesh : public MyDynamicMesh {
   void BuildCell(const MyTerrian& root, int32_t c, int32_t r);
   bool IsZoneEdge(const MyTerrian& root, float x, float z) const;
   uint32_t GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz);
+  // GetVertexIndex for a point not met yet in this build (at: its sub-grid slot).
+  uint32_t AddVertex(const MyTerrian& root, int32_t sx, int32_t sz, size_t at);
   // Marks the layers a corner of zone value v belongs to.
   void ClassifyZone(float v);
   int32_t FindVertex(int32_t sx, int32_t sz);

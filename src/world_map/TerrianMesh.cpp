@@ -192,6 +192,10 @@ int32_t TerrianMesh::GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz)
     flags.Classify(blendCache_[at]);
     return vertexIndexMap[at] - 1;
   }
+  return AddVertex(root, sx, sz, at);
+}
+
+int32_t TerrianMesh::AddVertex(const Terrian& root, int32_t sx, int32_t sz, size_t at) {
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);

@@ -63,6 +63,8 @@ class TerrianMesh : public DynamicMesh {
   void BuildCell(const Terrian& root, int32_t c, int32_t r);
   bool IsNearShore(const Terrian& root, float x, float z, float t) const;
   int32_t GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz);
+  // GetVertexIndex for a point not met yet in this build (at: its sub-grid slot).
+  int32_t AddVertex(const Terrian& root, int32_t sx, int32_t sz, size_t at);
   int32_t FindVertex(int32_t sx, int32_t sz);
   int32_t MapOldVertex(uint32_t o);
   int32_t CopyOldVertex(uint32_t o);
