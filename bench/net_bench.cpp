@@ -2,6 +2,13 @@
 // socket loop doing the same framing against the same server (the limit: one thread, one gather write per frame,
 // exact reads of each header and body). Batches of 1 measure the round trip, batches of 32 the throughput; the
 // closing lines give each ratio.
+//
+// The client reads on its receive thread, so a sender that sleeps until its echo is back is woken by that thread:
+// one thread switch per round trip more than the plain loop pays. The relay form answers each echo from the
+// receive thread itself, which measures the client's own round trip without that switch.
+//
+// The machine may be shared and noisy: unless told otherwise, every benchmark runs 9 times, interleaved in a
+// random order, and the ratios are taken between medians.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -76,6 +83,44 @@ void BM_RealTimeClientEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_RealTimeClientEcho)->Arg(1)->Arg(32)->UseRealTime();
 
+// Batches of 1 as a relay: the handler sends the next message as each echo arrives, 64 round trips an iteration.
+void BM_RealTimeClientRelay(benchmark::State& state) {
+  constexpr uint64_t kRelay = 64;
+  auto client = std::make_shared<RealTimeClient>("127.0.0.1:" + std::to_string(Server().Port()));
+  const RTCMessage message(std::vector<uint8_t>(kMessageSize, 'm'));
+  std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> target{0};
+  std::atomic<bool> connected{false};
+  // One message is under way at a time, so the sends of the benchmark thread and of the receive thread never
+  // overlap.
+  client->DataReceivedEvent.Subscribe([&](const RTCMessage&) {
+    if (received.fetch_add(1, std::memory_order_acq_rel) + 1 == target.load(std::memory_order_acquire)) {
+      received.notify_one();
+    } else {
+      client->SendRTCMessage(message);
+    }
+  });
+  client->ConnectionStateChangedEvent.Subscribe([&](RealTimeClient*, ConnectState s) {
+    connected = s == ConnectState::connected;
+    connected.notify_one();
+  });
+  client->Connect();
+  connected.wait(false);
+  uint64_t expected = 0;
+  for (auto _ : state) {
+    expected += kRelay;
+    target.store(expected, std::memory_order_release);
+    client->SendRTCMessage(message);
+    for (uint64_t seen = received.load(std::memory_order_acquire); seen < expected;
+         seen = received.load(std::memory_order_acquire)) {
+      received.wait(seen, std::memory_order_acquire);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(expected));
+  client->Disconnect();
+}
+BENCHMARK(BM_RealTimeClientRelay)->UseRealTime();
+
 void BM_PlainSocketEcho(benchmark::State& state) {
   const auto batch = static_cast<uint64_t>(state.range(0));
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -123,11 +168,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintRatios() const {
-    for (const char* batch : {"1", "32"}) {
-      const double client = Rate(std::string("BM_RealTimeClientEcho/") + batch + "/real_time");
-      const double plain = Rate(std::string("BM_PlainSocketEcho/") + batch + "/real_time");
+    const struct {
+      const char* label;
+      const char* client;
+      const char* plain;
+    } pairs[] = {
+        {"batch 1", "BM_RealTimeClientEcho/1/real_time", "BM_PlainSocketEcho/1/real_time"},
+        {"batch 1, relayed on the receive thread", "BM_RealTimeClientRelay/real_time", "BM_PlainSocketEcho/1/real_time"},
+        {"batch 32", "BM_RealTimeClientEcho/32/real_time", "BM_PlainSocketEcho/32/real_time"},
+    };
+    for (const auto& pair : pairs) {
+      const double client = Rate(pair.client);
+      const double plain = Rate(pair.plain);
       if (client <= 0 || plain <= 0) continue;
-      std::printf("batch %s: RealTimeClient %.0f msg/s, plain socket %.0f msg/s, plain/client %.2fx\n", batch, client,
+      std::printf("%s: RealTimeClient %.0f msg/s, plain socket %.0f msg/s, plain/client %.2fx\n", pair.label, client,
                   plain, plain / client);
     }
   }
@@ -149,7 +203,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
-  benchmark::Initialize(&argc, argv);
+  // Defaults first, so that flags given on the command line override them.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  std::string minTime = "--benchmark_min_time=0.2s";
+  args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data(), minTime.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   if (Server().Port() == 0) {
     std::fprintf(stderr, "game server did not start: %s\n", Server().LastError().c_str());
     return 1;

@@ -1,6 +1,10 @@
 #include "app/Player.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/ProgressLine.h"
 #include "app/ShellConsole.h"
 #include "bundle_update/BundleUpdateComponents.h"
+#include "bundle_update/MyDownloadingUI.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/io/Application.h"
 #include "engine/io/PlayerPrefs.h"
@@ -24,6 +31,7 @@
 #include "engine/log/Log.h"
 #include "engine/threading/MainThreadQueue.h"
 #include "engine/web/Reachability.h"
+#include "engine/web/WebRequest.h"
 #include "foundation/UnicodeTextModel.h"
 #include "input_guide/InputGuideBindings.h"
 #include "input_guide/InputGuideComponents.h"
@@ -60,10 +68,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // Every folder's registrations, once per process: the binding layer and the type registry keep them.
-void RegisterClient() {
+void Player::RegisterClient() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Component types; the engine's physics, UI and render components register themselves.
@@ -92,6 +98,8 @@ void RegisterClient() {
         [] { SpriteManager::Instance()->ReleaseDestroyedGroups(); });
   });
 }
+
+namespace {
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -133,6 +141,7 @@ bool Player::Fail(const std::string& reason) {
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
+  if (progress_ != nullptr) progress_->Clear();
   std::fprintf(out_, "vantor-client: %s\n", line.c_str());
   std::fflush(out_);
   return false;
@@ -141,7 +150,13 @@ bool Player::Fail(const std::string& reason) {
 int Player::Run() {
   engine::Application::ClearQuitRequest();
   int code = kFatal;
-  if (SetUp() && BootFirstScene()) code = Loop();
+  try {
+    if (SetUp() && BootFirstScene()) code = Loop();
+  } catch (const std::exception& e) {
+    progress_ = nullptr;
+    Fail(std::string("fatal error: ") + e.what());
+    code = kFatal;
+  }
   Shutdown();
   return code;
 }
@@ -228,8 +243,32 @@ bool Player::BootFirstScene() {
   return true;
 }
 
+std::optional<ProgressView> Player::OpeningScreen(ProgressLine& line, double now) const {
+  engine::GameObject* openning = engine::GameObject::Find("Openning");
+  const MyDownloadingUI* screen = openning != nullptr ? openning->GetComponent<MyDownloadingUI>() : nullptr;
+  if (screen == nullptr || !screen->Showing()) return std::nullopt;
+  ProgressView view;
+  view.status = screen->shownInfo();
+  view.fraction = screen->shownProgress();
+  // Bytes and rate while the update it shows fetches its manifest or its bundles.
+  const bool downloading = !screen->updater.IsNull() && (screen->phase == MyDownloadingUI::Phase::Unknown ||
+                                                         screen->phase == MyDownloadingUI::Phase::ManifestSuccess);
+  if (downloading) line.AddRateSample(view, engine::WebRequest::ReceivedBytes(), now);
+  return view;
+}
+
 int Player::Loop() {
+  const char* term = std::getenv("TERM");
+  const bool terminal = ::isatty(::fileno(out_)) != 0 && !(term != nullptr && std::string(term) == "dumb");
+  ProgressLine progress(out_, terminal);
+  progress.WrapEngineLog();
+  progress_ = &progress;
+  struct Unset {
+    ProgressLine*& pointer;
+    ~Unset() { pointer = nullptr; }
+  } unset{progress_};
   ShellConsole console(out_, input_, interactive_);
+  console.SetBeforeOutput([&progress] { progress.Clear(); });
   engine::Engine& engine = engine::Engine::Instance();
   if (clock_.wall) engine.UseWallClock(true);
   const double frame = 1.0 / static_cast<double>(options_.fps);
@@ -242,10 +281,16 @@ int Player::Loop() {
     last = now;
     console.Poll();
     if (engine::Application::IsQuitRequested()) {
+      progress.Clear();
+      if (std::optional<std::string> dialog = console.QuitDialog()) {
+        Fail("the game quit from the dialog \"" + *dialog + "\"");
+        return kDialogQuit;
+      }
       std::fprintf(out_, "vantor-client: the game quit\n");
       std::fflush(out_);
       return 0;
     }
+    progress.Show(OpeningScreen(progress, now), now);
     if (options_.maxSeconds > 0 && clock_.now() - start >= options_.maxSeconds) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", options_.maxSeconds);

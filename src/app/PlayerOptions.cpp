@@ -34,6 +34,7 @@ std::optional<PlayerOptions> PlayerOptions::Parse(int argc, char** argv, int& ex
   app.add_option("--max-seconds", options.maxSeconds, "Stop with exit code 3 after this many seconds (0: never)")
       ->check(CLI::Range(0.0, 1.0e9));
   app.add_option("--log-level", level, "Engine log shown on the terminal: log, warning, error or none");
+  app.footer(kExitCodes);
 
   exitCode = 0;
   try {

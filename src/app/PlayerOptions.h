@@ -7,6 +7,17 @@
 #include "engine/log/Log.h"
 
 struct PlayerOptions {
+  // The exit codes, as --help lists them.
+  static constexpr const char* kExitCodes =
+      "Exit status (each but 0 ends with a one-line reason):\n"
+      "  0  the game's scripts quit on their own\n"
+      "  1  a fatal error: the package, the data folder or the settings are unusable, or an error stopped the run\n"
+      "  2  a bad command line\n"
+      "  3  --max-seconds ran out before the game quit\n"
+      "  4  the game quit from one of its dialogs: a failure (a failed update or download, a failing disk under\n"
+      "     the data folder, an unreadable resource list, an unreachable or closed server) or leaving at a prompt;\n"
+      "     the reason names the dialog's text";
+
   std::string package;                  // the application package (zip)
   std::string data;                     // the persistent-data folder; created when missing
   std::optional<std::string> settings;  // a settings file laid over the package's settings.json

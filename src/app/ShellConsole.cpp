@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <utility>
 
+#include "engine/io/Application.h"
 #include "startup/MessageBox.h"
 #include "startup/UICommon.h"
 
@@ -17,28 +19,50 @@ ShellConsole::ShellConsole(std::FILE* out, int input, bool interactive)
 
 ShellConsole::~ShellConsole() { UICommon::RemoveListener(listener_); }
 
+void ShellConsole::Print(const char* format, ...) {
+  if (beforeOutput_) beforeOutput_();
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(out_, format, args);
+  va_end(args);
+  std::fflush(out_);
+}
+
 void ShellConsole::OnEvent(const ShellUIEvent& event) {
   switch (event.kind) {
     case ShellUIEvent::Kind::MessageBoxShown:
-      std::fprintf(out_, "[dialog] %s\n", event.text.c_str());
-      for (size_t i = 0; i < event.buttons.size(); ++i) {
-        std::fprintf(out_, "  %zu) %s\n", i + 1, event.buttons[i].c_str());
-      }
+      Print("[dialog] %s\n", event.text.c_str());
+      for (size_t i = 0; i < event.buttons.size(); ++i) Print("  %zu) %s\n", i + 1, event.buttons[i].c_str());
       if (interactive_) {
-        std::fprintf(out_, "  (type a button's number and Enter)\n");
+        Print("  (type a button's number and Enter)\n");
       } else {
         // Pressed later: the code that shows the box may still be using it.
         unanswered_.push_back(event.box);
       }
       break;
     case ShellUIEvent::Kind::MessageBoxClosed:
-      std::fprintf(out_, "[dialog closed] %s\n", event.text.c_str());
+      Print("[dialog closed] %s\n", event.text.c_str());
       break;
     case ShellUIEvent::Kind::ToastShown:
-      std::fprintf(out_, "[toast] %s\n", event.text.c_str());
+      Print("[toast] %s\n", event.text.c_str());
       break;
   }
-  std::fflush(out_);
+}
+
+bool ShellConsole::Press(MessageBox& box, size_t index) {
+  const bool quitBefore = engine::Application::IsQuitRequested();
+  const std::string text = box.text();
+  const bool pressed = box.PressButton(index);
+  if (pressed && !quitBefore && engine::Application::IsQuitRequested()) quitPressed_ = text;
+  return pressed;
+}
+
+std::optional<std::string> ShellConsole::QuitDialog() const {
+  // A box that led to the quit through another one (leaving asks first) stays open beneath it.
+  for (const engine::Ref<MessageBox>& ref : UICommon::messageBoxes) {
+    if (const MessageBox* box = ref.get()) return box->text();
+  }
+  return quitPressed_;
 }
 
 MessageBox* ShellConsole::TopBox() {
@@ -61,9 +85,8 @@ void ShellConsole::Poll() {
     if (box == nullptr) continue;
     const std::vector<std::string> labels = box->ButtonLabels();
     if (labels.empty()) continue;
-    std::fprintf(out_, "[dialog] no terminal: answering \"%s\"\n", labels.front().c_str());
-    std::fflush(out_);
-    box->PressButton(0);
+    Print("[dialog] no terminal: answering \"%s\"\n", labels.front().c_str());
+    Press(*box, 0);
   }
 }
 
@@ -94,15 +117,13 @@ void ShellConsole::Answer(const std::string& line) {
   const bool blank = rest == line.c_str();
   while (rest != nullptr && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
   if (blank || rest == nullptr || *rest != '\0') {
-    if (!line.empty()) std::fprintf(out_, "[dialog] type a button's number\n");
-    std::fflush(out_);
+    if (!line.empty()) Print("[dialog] type a button's number\n");
     return;
   }
   MessageBox* box = TopBox();
   if (box == nullptr) {
-    std::fprintf(out_, "[dialog] no dialog is open\n");
-  } else if (number < 1 || !box->PressButton(static_cast<size_t>(number - 1))) {
-    std::fprintf(out_, "[dialog] this dialog has no button %ld\n", number);
+    Print("[dialog] no dialog is open\n");
+  } else if (number < 1 || !Press(*box, static_cast<size_t>(number - 1))) {
+    Print("[dialog] this dialog has no button %ld\n", number);
   }
-  std::fflush(out_);
 }

@@ -1,6 +1,6 @@
 // vantor-client: plays an application package. Boots the package's first scene, runs the frame loop on the wall
-// clock, prints the engine log and the shell's dialogs and toasts, and exits 0 when the game quits, 3 when
-// --max-seconds runs out, 1 on a fatal error (one line saying why) and 2 on a bad command line.
+// clock, prints the engine log, the shell's dialogs and toasts and the opening screen's progress, and exits with
+// the status PlayerOptions::kExitCodes lists (0 only when the game's scripts quit on their own).
 #include <unistd.h>
 
 #include <cstdio>

@@ -112,6 +112,88 @@ void AddOld(uint8_t* __restrict dst, const uint8_t* __restrict old, size_t n) {
   for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(dst[i] + old[i]);
 }
 
+// ---- The stream form's pieces.
+
+using ArgumentError = BSDiffPatch::ArgumentError;
+using InvalidPatchError = BSDiffPatch::InvalidPatchError;
+
+// One opened patch stream, checked as the format needs it.
+std::unique_ptr<Stream> OpenPatch(const BSDiffPatch::PatchStreamOpener& open) {
+  std::unique_ptr<Stream> patch = open();
+  if (patch == nullptr || !patch->CanRead()) throw ArgumentError("Patch stream must be readable.", "openPatchStream");
+  if (!patch->CanSeek()) throw ArgumentError("Patch stream must be seekable.", "openPatchStream");
+  return patch;
+}
+
+// One bzip2 block of a patch stream: decodes what lies between the stream's position and the end of the
+// block's range, and reads nothing beyond it.
+class BzStreamBlock {
+ public:
+  BzStreamBlock(std::unique_ptr<Stream> source, uint64_t size, const char* name)
+      : source_(std::move(source)), left_(size), name_(name), input_(kInputSize) {
+    std::memset(&s_, 0, sizeof s_);
+    if (BZ2_bzDecompressInit(&s_, 0, 0) != BZ_OK) throw std::runtime_error("Cannot start the bzip2 decoder");
+  }
+  ~BzStreamBlock() { BZ2_bzDecompressEnd(&s_); }
+  BzStreamBlock(const BzStreamBlock&) = delete;
+  BzStreamBlock& operator=(const BzStreamBlock&) = delete;
+
+  // Up to count decoded bytes; 0 once the block's data or its bzip2 stream has ended.
+  size_t Read(uint8_t* dst, size_t count) {
+    if (count == 0 || ended_) return 0;
+    s_.next_out = reinterpret_cast<char*>(dst);
+    s_.avail_out = static_cast<unsigned>(std::min<size_t>(count, 1u << 30));
+    const unsigned asked = s_.avail_out;
+    while (s_.avail_out == asked) {
+      if (s_.avail_in == 0) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left_, input_.size()));
+        const size_t got = want == 0 ? 0 : source_->Read(input_.data(), want);
+        if (got == 0) return 0;  // truncated: the reader reports the end of the stream
+        left_ -= got;
+        s_.next_in = reinterpret_cast<char*>(input_.data());
+        s_.avail_in = static_cast<unsigned>(got);
+      }
+      const int rc = BZ2_bzDecompress(&s_);
+      if (rc == BZ_STREAM_END) {
+        ended_ = true;
+        break;
+      }
+      if (rc != BZ_OK) throw InvalidPatchError(std::string(kCorrupt) + " The " + name_ + " block is damaged.");
+    }
+    return asked - s_.avail_out;
+  }
+
+ private:
+  static constexpr size_t kInputSize = 64 << 10;
+  std::unique_ptr<Stream> source_;
+  uint64_t left_;
+  const char* name_;
+  std::vector<uint8_t> input_;
+  bz_stream s_;
+  bool ended_ = false;
+};
+
+// The decoded block as a stream, so ReadExactly serves blocks and the old file alike.
+class BlockStream : public Stream {
+ public:
+  explicit BlockStream(BzStreamBlock& block) : block_(block) {}
+  bool CanRead() const override { return true; }
+  bool CanSeek() const override { return false; }
+  bool CanWrite() const override { return false; }
+  size_t Read(uint8_t* buffer, size_t count) override { return block_.Read(buffer, count); }
+  void Write(const uint8_t*, size_t) override { throw std::logic_error("A patch block is read-only"); }
+  int64_t Length() const override { throw std::logic_error("A patch block has no length"); }
+  int64_t Position() const override { throw std::logic_error("A patch block has no position"); }
+  int64_t Seek(int64_t, SeekOrigin) override { throw std::logic_error("A patch block cannot seek"); }
+
+ private:
+  BzStreamBlock& block_;
+};
+
+void CheckStart(std::span<const uint8_t> data, int64_t start, const char* name) {
+  if (start < 0 || static_cast<uint64_t>(start) > data.size()) throw BSDiffPatch::ArgumentRangeError(name);
+}
+
 }  // namespace
 
 void BSDiffPatch::SetMaxNewSize(int64_t bytes) { gMaxNewSize.store(bytes, std::memory_order_relaxed); }
@@ -201,6 +283,191 @@ bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath
   }
   if (filled > 0 && !output.Write(chunk.get(), filled, error)) return false;
   return output.Commit(error);
+}
+
+std::vector<uint8_t> BSDiffPatch::ReadExactly(Stream* stream, int64_t count) {
+  if (stream == nullptr) throw ArgumentNullError("stream");
+  if (count < 0) throw ArgumentRangeError("count");
+  std::vector<uint8_t> bytes;
+  const uint64_t total = static_cast<uint64_t>(count);
+  while (bytes.size() < total) {
+    const size_t before = bytes.size();
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(total - before, std::max<size_t>(before, 64 << 10)));
+    bytes.resize(before + piece);
+    ReadExactly(stream, &bytes, static_cast<int64_t>(before), static_cast<int64_t>(piece));
+  }
+  return bytes;
+}
+
+void BSDiffPatch::ReadExactly(Stream* stream, std::vector<uint8_t>* buffer, int64_t offset, int64_t count) {
+  if (stream == nullptr) throw ArgumentNullError("stream");
+  if (buffer == nullptr) throw ArgumentNullError("buffer");
+  if (offset < 0 || static_cast<uint64_t>(offset) > buffer->size()) throw ArgumentRangeError("offset");
+  if (count < 0 || static_cast<uint64_t>(count) > buffer->size() - static_cast<uint64_t>(offset)) {
+    throw ArgumentRangeError("count");
+  }
+  size_t at = static_cast<size_t>(offset);
+  size_t left = static_cast<size_t>(count);
+  while (left > 0) {
+    const size_t n = stream->Read(buffer->data() + at, left);
+    if (n == 0) {
+      throw EndOfStreamError("Unable to read beyond the end of the stream: " + std::to_string(left) + " of " +
+                             std::to_string(count) + " bytes missing.");
+    }
+    at += n;
+    left -= n;
+  }
+}
+
+void BSDiffPatch::Apply(Stream* input, const PatchStreamOpener& openPatchStream, Stream* output) {
+  if (input == nullptr) throw ArgumentNullError("input");
+  if (!openPatchStream) throw ArgumentNullError("openPatchStream");
+  if (output == nullptr) throw ArgumentNullError("output");
+  // The old file is read at the places the control block names.
+  if (!input->CanRead() || !input->CanSeek()) {
+    throw ArgumentError("Input stream must be readable and seekable.", "input");
+  }
+  if (!output->CanWrite()) throw ArgumentError("Output stream must be writable.", "output");
+
+  int64_t controlLength = 0;
+  int64_t diffLength = 0;
+  int64_t newSize = 0;
+  uint64_t blocks = 0;
+  {
+    std::unique_ptr<Stream> header = OpenPatch(openPatchStream);
+    std::vector<uint8_t> bytes = ReadExactly(header.get(), static_cast<int64_t>(kHeaderSize));
+    if (std::memcmp(bytes.data(), "BSDIFF40", 8) != 0) throw InvalidPatchError(kCorrupt);
+    controlLength = ReadOfftin(bytes.data(), 8);
+    diffLength = ReadOfftin(bytes.data(), 16);
+    newSize = ReadOfftin(bytes.data(), 24);
+    if (controlLength < 0 || diffLength < 0 || newSize < 0) throw InvalidPatchError(kCorrupt);
+    // Each block must lie within the patch, so none is read into the next.
+    const int64_t length = header->Length();
+    blocks = length > static_cast<int64_t>(kHeaderSize) ? static_cast<uint64_t>(length) - kHeaderSize : 0;
+    if (static_cast<uint64_t>(controlLength) > blocks ||
+        static_cast<uint64_t>(diffLength) > blocks - static_cast<uint64_t>(controlLength)) {
+      throw InvalidPatchError(kCorrupt);
+    }
+  }
+  if (newSize > MaxNewSize()) {
+    throw InvalidPatchError("Patch makes a file of " + std::to_string(newSize) + " bytes, over the limit of " +
+                            std::to_string(MaxNewSize()) + " bytes.");
+  }
+
+  std::vector<uint8_t> newData(kBufferSize);
+  std::vector<uint8_t> oldData(kBufferSize);
+
+  auto openBlock = [&](int64_t skip, uint64_t size, const char* name) {
+    std::unique_ptr<Stream> patch = OpenPatch(openPatchStream);
+    patch->Seek(skip, Stream::SeekOrigin::Current);
+    return std::make_unique<BzStreamBlock>(std::move(patch), size, name);
+  };
+  const int64_t header = static_cast<int64_t>(kHeaderSize);
+  const uint64_t extraLength = blocks - static_cast<uint64_t>(controlLength) - static_cast<uint64_t>(diffLength);
+  std::unique_ptr<BzStreamBlock> controlBlock = openBlock(header, static_cast<uint64_t>(controlLength), "control");
+  std::unique_ptr<BzStreamBlock> diffBlock =
+      openBlock(header + controlLength, static_cast<uint64_t>(diffLength), "diff");
+  std::unique_ptr<BzStreamBlock> extraBlock = openBlock(header + controlLength + diffLength, extraLength, "extra");
+  BlockStream control(*controlBlock);
+  BlockStream diff(*diffBlock);
+  BlockStream extra(*extraBlock);
+
+  const int64_t oldLength = input->Length();
+  std::vector<uint8_t> number(8);
+  auto readNumber = [&]() {
+    ReadExactly(&control, &number, 0, 8);
+    return ReadOfftin(number.data(), 0);
+  };
+  int64_t oldPosition = 0;
+  int64_t newPosition = 0;
+  while (newPosition < newSize) {
+    const int64_t x = readNumber();
+    const int64_t y = readNumber();
+    const int64_t z = readNumber();
+    // The same limits as the path form, so both give the same result for any patch.
+    if (x < 0 || y < 0 || x > newSize - newPosition || oldPosition < 0 || (x > 0 && oldPosition > oldLength)) {
+      throw InvalidPatchError(kCorrupt);
+    }
+
+    input->SetPosition(oldPosition);
+    for (int64_t remaining = x; remaining > 0;) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(kBufferSize)));
+      ReadExactly(&diff, &newData, 0, static_cast<int64_t>(n));
+      const int64_t left = oldLength - input->Position();
+      const size_t a = left > 0 ? static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), left)) : 0;
+      ReadExactly(input, &oldData, 0, static_cast<int64_t>(a));
+      AddOld(newData.data(), oldData.data(), a);
+      output->Write(newData.data(), n);
+      newPosition += static_cast<int64_t>(n);
+      oldPosition += static_cast<int64_t>(n);
+      remaining -= static_cast<int64_t>(n);
+    }
+
+    if (y > newSize - newPosition) throw InvalidPatchError(kCorrupt);
+    for (int64_t remaining = y; remaining > 0;) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(kBufferSize)));
+      ReadExactly(&extra, &newData, 0, static_cast<int64_t>(n));
+      output->Write(newData.data(), n);
+      newPosition += static_cast<int64_t>(n);
+      remaining -= static_cast<int64_t>(n);
+    }
+
+    if (__builtin_add_overflow(oldPosition, z, &oldPosition)) throw InvalidPatchError(kCorrupt);
+  }
+}
+
+int BSDiffPatch::CompareBytes(std::span<const uint8_t> a, int64_t aStart, std::span<const uint8_t> b, int64_t bStart) {
+  CheckStart(a, aStart, "aStart");
+  CheckStart(b, bStart, "bStart");
+  const size_t n = std::min(a.size() - static_cast<size_t>(aStart), b.size() - static_cast<size_t>(bStart));
+  const uint8_t* pa = a.data() + aStart;
+  const uint8_t* pb = b.data() + bStart;
+  for (size_t i = 0; i < n; ++i) {
+    const int d = static_cast<int>(pa[i]) - static_cast<int>(pb[i]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
+int64_t BSDiffPatch::MatchLength(std::span<const uint8_t> a, int64_t aStart, std::span<const uint8_t> b,
+                                 int64_t bStart) {
+  CheckStart(a, aStart, "aStart");
+  CheckStart(b, bStart, "bStart");
+  const size_t n = std::min(a.size() - static_cast<size_t>(aStart), b.size() - static_cast<size_t>(bStart));
+  const uint8_t* pa = a.data() + aStart;
+  const uint8_t* pb = b.data() + bStart;
+  size_t i = 0;
+  while (i < n && pa[i] == pb[i]) ++i;
+  return static_cast<int64_t>(i);
+}
+
+int64_t BSDiffPatch::Search(std::span<const int64_t> suffixArray, std::span<const uint8_t> oldData,
+                            std::span<const uint8_t> newData, int64_t newStart, int64_t start, int64_t end,
+                            int64_t* position) {
+  const int64_t count = static_cast<int64_t>(suffixArray.size());
+  if (start < 0 || start >= count) throw ArgumentRangeError("start");
+  if (end < start || end >= count) throw ArgumentRangeError("end");
+  CheckStart(newData, newStart, "newStart");
+  auto suffix = [&](int64_t i) {
+    const int64_t at = suffixArray[static_cast<size_t>(i)];
+    if (at < 0 || static_cast<uint64_t>(at) > oldData.size()) throw ArgumentRangeError("suffixArray");
+    return at;
+  };
+  // Halves the range until two neighbours are left, keeping the side the new data sorts into.
+  while (end - start >= 2) {
+    const int64_t middle = start + (end - start) / 2;
+    if (CompareBytes(oldData, suffix(middle), newData, newStart) < 0) {
+      start = middle;
+    } else {
+      end = middle;
+    }
+  }
+  const int64_t first = suffix(start);
+  const int64_t last = suffix(end);
+  const int64_t x = MatchLength(oldData, first, newData, newStart);
+  const int64_t y = MatchLength(oldData, last, newData, newStart);
+  if (position != nullptr) *position = x > y ? first : last;
+  return x > y ? x : y;
 }
 
 }  // namespace Vantor

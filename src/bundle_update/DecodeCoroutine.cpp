@@ -1,5 +1,6 @@
 #include "bundle_update/DecodeCoroutine.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -11,24 +12,40 @@
 
 namespace Vantor {
 
-std::shared_ptr<DecodeCoroutine> DecodeCoroutine::Create(std::string sourcePath, std::string destPath) {
-  auto job = std::make_shared<DecodeCoroutine>(PassKey{}, std::move(sourcePath), std::move(destPath));
+namespace {
+
+std::string StagingPath(const std::string& destPath) {
+  static std::atomic<uint64_t> serial{0};
+  char ending[24];
+  std::snprintf(ending, sizeof ending, ".~%016llx", static_cast<unsigned long long>(++serial));
+  return destPath + DecodeCoroutine::kBytesSuffix + ending;
+}
+
+}  // namespace
+
+std::shared_ptr<DecodeCoroutine> DecodeCoroutine::Create(std::string sourcePath, std::string destPath,
+                                                         uint64_t maxOutput) {
+  auto job = std::make_shared<DecodeCoroutine>(PassKey{}, std::move(sourcePath), std::move(destPath), maxOutput);
   job->Start();
   return job;
 }
 
-std::shared_ptr<DecodeCoroutine> DecodeCoroutine::Create(std::vector<uint8_t> sourceBytes, std::string destPath) {
-  auto job = std::make_shared<DecodeCoroutine>(PassKey{}, std::move(sourceBytes), std::move(destPath));
+std::shared_ptr<DecodeCoroutine> DecodeCoroutine::Create(std::vector<uint8_t> sourceBytes, std::string destPath,
+                                                         uint64_t maxOutput) {
+  auto job = std::make_shared<DecodeCoroutine>(PassKey{}, std::move(sourceBytes), std::move(destPath), maxOutput);
   job->Start();
   return job;
 }
 
-DecodeCoroutine::DecodeCoroutine(PassKey, std::string sourcePath, std::string destPath)
-    : sourcePath_(std::move(sourcePath)), destPath_(std::move(destPath)) {}
+DecodeCoroutine::DecodeCoroutine(PassKey, std::string sourcePath, std::string destPath, uint64_t maxOutput)
+    : sourcePath_(std::move(sourcePath)), destPath_(std::move(destPath)), maxOutput_(maxOutput) {}
 
 // The temporary file's name is fixed here rather than on the worker, so the main thread may read it at any time.
-DecodeCoroutine::DecodeCoroutine(PassKey, std::vector<uint8_t> sourceBytes, std::string destPath)
-    : sourceBytes_(std::move(sourceBytes)), sourcePath_(destPath + kBytesSuffix), destPath_(std::move(destPath)) {}
+DecodeCoroutine::DecodeCoroutine(PassKey, std::vector<uint8_t> sourceBytes, std::string destPath, uint64_t maxOutput)
+    : sourceBytes_(std::move(sourceBytes)),
+      sourcePath_(StagingPath(destPath)),
+      destPath_(std::move(destPath)),
+      maxOutput_(maxOutput) {}
 
 bool DecodeCoroutine::Start() {
   if (started_.exchange(true)) return false;
@@ -53,7 +70,7 @@ void DecodeCoroutine::DoWork() {
     int rc;
     {
       std::lock_guard<std::mutex> lock(lzma::LockObj);
-      rc = lzma::LzmaUtilDecode(sourcePath_, destPath_, &error);
+      rc = lzma::LzmaUtilDecode(sourcePath_, destPath_, &error, maxOutput_);
     }
     success_.store(rc == lzma::kSuccess, std::memory_order_relaxed);
     if (rc != lzma::kSuccess) {

@@ -18,12 +18,16 @@ class DecodeCoroutine : public std::enable_shared_from_this<DecodeCoroutine> {
 
  public:
   // Construct and start at once. The pool thread holds the job too, so dropping it early is safe.
-  static std::shared_ptr<DecodeCoroutine> Create(std::string sourcePath, std::string destPath);
-  // The bytes go to destPath + "_@decode@" first and that file is removed after decoding.
-  static std::shared_ptr<DecodeCoroutine> Create(std::vector<uint8_t> sourceBytes, std::string destPath);
+  // maxOutput, when not 0, caps the decoded size for this file (below lzma's global cap).
+  static std::shared_ptr<DecodeCoroutine> Create(std::string sourcePath, std::string destPath,
+                                                 uint64_t maxOutput = 0);
+  // The bytes go to a staging file of this job's own, destPath + "_@decode@" + a unique ending, and
+  // that file is removed after decoding: two jobs for one destination never share it.
+  static std::shared_ptr<DecodeCoroutine> Create(std::vector<uint8_t> sourceBytes, std::string destPath,
+                                                 uint64_t maxOutput = 0);
 
-  DecodeCoroutine(PassKey, std::string sourcePath, std::string destPath);
-  DecodeCoroutine(PassKey, std::vector<uint8_t> sourceBytes, std::string destPath);
+  DecodeCoroutine(PassKey, std::string sourcePath, std::string destPath, uint64_t maxOutput);
+  DecodeCoroutine(PassKey, std::vector<uint8_t> sourceBytes, std::string destPath, uint64_t maxOutput);
   DecodeCoroutine(const DecodeCoroutine&) = delete;
   DecodeCoroutine& operator=(const DecodeCoroutine&) = delete;
 
@@ -41,7 +45,10 @@ class DecodeCoroutine : public std::enable_shared_from_this<DecodeCoroutine> {
   const std::optional<std::vector<uint8_t>>& sourceBytes() const { return sourceBytes_; }
   const std::string& sourcePath() const { return sourcePath_; }
   const std::string& destPath() const { return destPath_; }
+  uint64_t maxOutput() const { return maxOutput_; }
 
+  // The staging file's name is the destination + this + ".~" and 16 hexadecimal digits; "~" never
+  // appears in a bundle name, so it cannot meet a cached file either.
   static constexpr const char* kBytesSuffix = "_@decode@";
 
  private:
@@ -50,6 +57,7 @@ class DecodeCoroutine : public std::enable_shared_from_this<DecodeCoroutine> {
   const std::optional<std::vector<uint8_t>> sourceBytes_;
   const std::string sourcePath_;
   const std::string destPath_;
+  const uint64_t maxOutput_;
   std::atomic<bool> success_{false};
   std::atomic<bool> started_{false};
 };

@@ -6,11 +6,13 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "bundle_update/BSDiffPatch.h"
 #include "bundle_update/DecodeCoroutine.h"
 #include "bundle_update/DownloadBehaviour.h"
 #include "bundle_update/MD5Hash.h"
+#include "bundle_update/TransferLimits.h"
 #include "engine/core/Ref.h"
 #include "engine/log/Log.h"
 #include "engine/web/Reachability.h"
@@ -177,17 +179,25 @@ engine::Routine DownLoadTask::DownloadLoop(DownloadBehaviour* scheduler) {
 void DownLoadTask::ShowFailureBox(DownloadBehaviour* scheduler) {
   std::shared_ptr<DownLoadTask> self = shared_from_this();
   engine::Ref<DownloadBehaviour> schedulerRef(scheduler);
+  const uint64_t run = scheduler != nullptr ? scheduler->run() : 0;
   UICommon::ShowMessageBox(
       LocalizationManager::GetString("download_fail") + "\n" + BundleName(),
       LocalizationManager::GetString("leave_game"), [](MessageBox*) { UICommon::AskQuitGame(); },
       LocalizationManager::GetString("retry"),
       // The box keeps the task: after its last attempt nothing else does, and "retry" then queues it again.
-      [self, schedulerRef](MessageBox* box) {
+      [self, schedulerRef, run](MessageBox* box) {
         DownloadBehaviour* s = schedulerRef.get();
-        if (s != nullptr) s->SetEnabled(true);
+        // A box belongs to its run: one left open from before a restart neither switches the new run's
+        // scheduler on nor puts its old task into it.
+        if (s == nullptr || s->run() != run) {
+          Logger::Log("Retry of " + self->BundleName() + " ignored: its update run has ended");
+          if (box != nullptr) box->Close();
+          return;
+        }
+        s->SetEnabled(true);
         if (self->running_) {
           self->downloadTries_ = 0;
-        } else if (!self->done && !self->requeued_ && s != nullptr) {
+        } else if (!self->done && !self->requeued_) {
           self->requeued_ = true;
           s->Requeue(self);
         }
@@ -207,7 +217,9 @@ engine::Routine DownLoadTask::CheckNetworkReachable() {
 engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   const AttemptEnd end{attempts_};
   const std::string patchFile = ResManager::GetLocalPath(bundle + kRawSuffix);
-  auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, patchFile, kPatchTimeoutSeconds);
+  // The planner's estimate of a patch task is the patch size the remote manifest gives.
+  auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, patchFile, kPatchTimeoutSeconds,
+                                                                    Vantor::TransferLimits::ForKilobytes(Size()));
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("patch error: " + Masked(url) + ":" + *transfer->error);
@@ -231,15 +243,22 @@ engine::Routine DownLoadTask::Download(std::string url) {
   const AttemptEnd end{attempts_};
   const std::string name = BundleName();
   const std::string raw = ResManager::GetLocalPath(name + kRawSuffix);
-  auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, raw, kDownloadTimeoutSeconds);
+  const bool manifest = name == kManifestName;
+  // The full manifest has no size of its own (its item's is a placeholder): it gets the cap on manifest
+  // texts. A bundle gets the size its record gives, and decodes to no more than that size allows.
+  const uint64_t maxBytes = manifest ? Vantor::TransferLimits::WithMargin(Vantor::AssetsRes::FullManifest::kMaxTextSize)
+                                     : Vantor::TransferLimits::ForKilobytes(info.item.size);
+  const uint64_t maxDecoded =
+      manifest ? Vantor::AssetsRes::FullManifest::kMaxTextSize : Vantor::TransferLimits::DecodedCap(maxBytes);
+  auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, raw, kDownloadTimeoutSeconds, maxBytes);
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("download error: " + Masked(url) + ":" + *transfer->error);
     co_return;
   }
-  const std::string dest = name == kManifestName ? ResManager::GetLocalPath(name + kManifestSuffix)
-                                                 : ResManager::GetLocalPath(name + kNewSuffix);
-  std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(raw, dest);
+  const std::string dest = manifest ? ResManager::GetLocalPath(name + kManifestSuffix)
+                                    : ResManager::GetLocalPath(name + kNewSuffix);
+  std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(raw, dest, maxDecoded);
   co_await decode;
   RemoveFile(raw);
   if (decode->Success()) VerifyAndFinish(name, dest);
@@ -303,6 +322,12 @@ engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
   const std::string url = ResManager::GetInpackUrl(bundle);
   Logger::Log("run inpack obb: " + bundle);
   auto request = std::make_shared<engine::WebRequest>(engine::WebRequest::Get(url));
+  // The package's own record gives the entry's size; without a usable one the entry gets the cap on
+  // packaged bundles.
+  std::shared_ptr<Vantor::AssetsRes::FullManifest> inpack = ResManager::GetInpackManifest();
+  std::shared_ptr<AB> record = inpack != nullptr ? inpack->Get(bundle) : nullptr;
+  request->SetMaxBytes(record != nullptr && record->size > 0 ? Vantor::TransferLimits::ForKilobytes(record->size)
+                                                             : Vantor::TransferLimits::kMaxPackagedBundleBytes);
   request->Send();
   // Polled once per frame, like any wait object; the transfer runs on the web I/O thread.
   while (!request->isDone()) co_await engine::NextFrame{};
@@ -311,8 +336,10 @@ engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
     engine::Log::Error(request->error());
     co_return;
   }
-  std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(request->data(), dest);
+  std::vector<uint8_t> bytes = request->TakeData();
   request.reset();
+  const uint64_t maxDecoded = Vantor::TransferLimits::DecodedCap(bytes.size());
+  std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(std::move(bytes), dest, maxDecoded);
   co_await decode;
   if (decode->Success()) {
     if (completion) completion(bundle);

@@ -9,18 +9,23 @@
 
 DownloadBehaviour::~DownloadBehaviour() = default;
 
-void DownloadBehaviour::Awake() {
+int32_t DownloadBehaviour::LimitForNetwork() {
   switch (engine::Reachability::Get()) {
     case engine::NetworkReachability::ReachableViaLocalAreaNetwork:
-      parallelLimit = 3;
-      break;
+      return 3;
     case engine::NetworkReachability::ReachableViaCarrierDataNetwork:
-      parallelLimit = 2;
-      break;
+      return 2;
     case engine::NetworkReachability::NotReachable:
-      parallelLimit = 0;
       break;
   }
+  return 0;
+}
+
+void DownloadBehaviour::Awake() { parallelLimit = LimitForNetwork(); }
+
+engine::Routine DownloadBehaviour::WaitForNetwork() {
+  co_await DownLoadTask::CheckNetworkReachable();
+  parallelLimit = LimitForNetwork();
 }
 
 void DownloadBehaviour::EnqueueDownload(const Vantor::AssetsRes::DownloadInfo& info,
@@ -56,6 +61,11 @@ void DownloadBehaviour::Enqueue(std::shared_ptr<DownLoadTask> task, const Vantor
 }
 
 void DownloadBehaviour::Clear() {
+  ++run_;
+  ClearQueues();
+}
+
+void DownloadBehaviour::ClearQueues() {
   // Moved out first: a stopped worker's routine may call back into this list while it unwinds.
   std::vector<std::shared_ptr<RunningTask>> workers = std::move(runningTasks);
   runningTasks.clear();
@@ -111,9 +121,15 @@ void DownloadBehaviour::RemoveRunningTask(const RunningTask* worker) {
 void DownloadBehaviour::Update() {
   if (totalCount == 0) return;
   if (!queueList.empty() || !runningTasks.empty()) {
+    // Made offline, the limit is 0 and no worker would ever start: wait for the network, then read it.
+    if (parallelLimit <= 0) {
+      if (networkWait_.done()) networkWait_ = StartCoroutine(WaitForNetwork());
+      if (parallelLimit <= 0) return;
+    }
     StartTasks();
   } else {
-    Clear();
+    // The run's work is over, but the run is not: a failure box of its tasks may still queue one again.
+    ClearQueues();
     SetEnabled(false);
   }
 }

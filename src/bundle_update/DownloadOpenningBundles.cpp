@@ -37,9 +37,6 @@ constexpr const char* kRemoteManifestFile = "temp";
 constexpr std::string_view kManifestName = ResManager::SimpleManifestName;
 // The downloaded full manifest: a small file, counted like a required bundle.
 constexpr uint32_t kManifestSize = 7;
-// The decoded "manifest2" lists every asset of every bundle; it comes from the content network, so its
-// size is bounded before it is read into memory.
-constexpr size_t kMaxFullManifestBytes = 64u << 20;
 
 void PostEvent(const std::string& name, const std::string& value) {
   try {
@@ -131,8 +128,12 @@ engine::Routine DownloadOpenningBundles::DownloadFromSSO() {
   const std::string tempPath = ResManager::GetLocalPath(kRemoteManifestFile);
   // A copy left by a run that was killed must not stand in for this one when decoding fails.
   RemoveFile(tempPath);
+  // The bytes are not needed again (they are dropped below in any case), so they move to the job. It
+  // decodes no more than a remote manifest may hold.
+  std::vector<uint8_t> bytes = std::move(*BaseDefine::ManifestFromSSO());
+  BaseDefine::ManifestFromSSO().reset();
   std::shared_ptr<Vantor::DecodeCoroutine> decode =
-      Vantor::DecodeCoroutine::Create(*BaseDefine::ManifestFromSSO(), tempPath);
+      Vantor::DecodeCoroutine::Create(std::move(bytes), tempPath, MyManifest::kMaxTextSize);
   co_await decode;
 
   std::string text;
@@ -144,7 +145,15 @@ engine::Routine DownloadOpenningBundles::DownloadFromSSO() {
     RaisePhase(Phase::ManifestFail, error);
   }
   RemoveFile(tempPath);
-  BaseDefine::ManifestFromSSO().reset();
+
+  // A required bundle the client refused would leave play without it: the update fails, visibly.
+  if (remoteManifest != nullptr && !remoteManifest->refusedRequired.empty()) {
+    std::string names;
+    for (const std::string& name : remoteManifest->refusedRequired) names += (names.empty() ? "" : ", ") + name;
+    remoteManifest.reset();
+    RaisePhase(Phase::ManifestFail, "The remote manifest has required bundle records that were refused: " + names);
+    co_return;
+  }
 
   co_await BundleManager::Instance().Initiate(this, localManifest.get());
 
@@ -363,7 +372,7 @@ std::shared_ptr<FullManifest> DownloadOpenningBundles::ReadManifestFile(const st
   std::shared_ptr<FullManifest> manifest;
   std::string text;
   std::string error;
-  if (ReadText(path, kMaxFullManifestBytes, text, error)) {
+  if (ReadText(path, FullManifest::kMaxTextSize, text, error)) {
     std::unique_ptr<FullManifest> parsed = FullManifest::ReadFromString(text);
     if (parsed != nullptr) {
       manifest = std::move(parsed);

@@ -124,9 +124,17 @@ void MyDownloadingUI::ReadSavedFields(const engine::SavedFields& fields) {
 }
 
 void MyDownloadingUI::SetInfo(const std::string& text) {
+  shownInfo_ = text;
   if (engine::UILabel* label = infoLabel.get()) label->SetText(text);
 }
 
 void MyDownloadingUI::SetBar(float fraction) {
+  shownProgress_ = fraction;
   if (LoginProcess* bar = loginProcess.get()) bar->SetProcess(fraction);
+}
+
+bool MyDownloadingUI::Showing() const {
+  if (!isActiveAndEnabled()) return false;
+  const engine::Camera* camera = gameObject()->GetComponentInChildren<engine::Camera>(true);
+  return camera != nullptr && camera->enabled();
 }

@@ -35,6 +35,11 @@ class MyDownloadingUI : public engine::Behaviour {
   void Attach(DownloadOpenningBundles* downloader);
   // Switches the camera among the object's children.
   void SetCameraEnabled(bool enabled);
+  // What the screen shows, for a text view of it (the player's progress line): the status line, the bar's
+  // fraction (0 to 1), and whether the screen is up (its camera on).
+  const std::string& shownInfo() const { return shownInfo_; }
+  float shownProgress() const { return shownProgress_; }
+  bool Showing() const;
 
   void OnPhaseStep(Phase newPhase, const std::optional<std::string>& message);
   void OnDownloadingStep(int32_t done, int32_t required, const std::string& bundle);
@@ -52,4 +57,6 @@ class MyDownloadingUI : public engine::Behaviour {
 
   uint64_t phaseSubscription_ = 0;
   uint64_t downloadingSubscription_ = 0;
+  std::string shownInfo_;
+  float shownProgress_ = 0.0f;
 };

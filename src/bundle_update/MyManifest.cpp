@@ -45,10 +45,11 @@ bool ParseU32(std::string_view text, uint32_t& out) {
 // Walks the pieces between separators without collecting them, so a text of separators costs no memory.
 class Pieces {
  public:
-  Pieces(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  // Any of the characters of `separators` ends a piece.
+  Pieces(std::string_view text, std::string_view separators) : text_(text), separators_(separators) {}
   bool Next(std::string_view& piece) {
     if (done_) return false;
-    size_t at = text_.find(separator_, start_);
+    size_t at = text_.find_first_of(separators_, start_);
     if (at == std::string_view::npos) {
       piece = text_.substr(start_);
       done_ = true;
@@ -61,10 +62,24 @@ class Pieces {
 
  private:
   std::string_view text_;
-  char separator_;
+  std::string_view separators_;
   size_t start_ = 0;
   bool done_ = false;
 };
+
+// The first field of an item piece.
+std::string_view BundleField(std::string_view piece) { return piece.substr(0, piece.find(',')); }
+
+// The item piece's priority (its third field, read as a number already) is 0 to 9.
+bool IsRequiredPiece(std::string_view piece) {
+  Pieces fields(piece, ",");
+  std::string_view field;
+  for (int i = 0; i < 3; ++i) {
+    if (!fields.Next(field)) return false;
+  }
+  uint32_t priority = 0;
+  return ParseU32(field, priority) && priority <= MyManifest::kMaxRequiredPriority;
+}
 
 std::string Quoted(std::string_view text) { return "\"" + Vantor::PrintableName(text) + "\""; }
 
@@ -88,7 +103,7 @@ MyManifest::Item::ReadResult MyManifest::Item::FromString(std::string_view text,
   // Only the first six fields mean anything; the rest are not even looked at.
   std::string_view fields[6];
   size_t count = 0;
-  Pieces pieces(text, ',');
+  Pieces pieces(text, ",");
   for (std::string_view field; count < 6 && pieces.Next(field);) fields[count++] = field;
   if (count < 5) return ReadResult::Ignored;
   uint32_t newPriority = 0;
@@ -173,7 +188,7 @@ uint32_t MyManifest::GetPatch(std::string_view oldHash) const {
 }
 
 std::optional<MyManifest::PatchMap> MyManifest::ParsePatches(std::string_view text, std::string* error) {
-  Pieces parts(Trim(text), '|');
+  Pieces parts(Trim(text), "|");
   PatchMap map;
   std::string_view hash, sizeText;
   while (parts.Next(hash) && parts.Next(sizeText)) {
@@ -204,8 +219,11 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
                 std::to_string(kMaxTextSize));
 
   auto manifest = std::make_unique<MyManifest>();
-  Pieces pieces(text, '=');
+  // Pieces end at "=" and, in a text written with line breaks, at the end of a line; a carriage
+  // return before either ends the piece too (CRLF texts read like LF ones).
+  Pieces pieces(text, "=\n");
   for (std::string_view piece; pieces.Next(piece);) {
+    if (piece.ends_with('\r')) piece.remove_suffix(1);
     if (piece.substr(0, kPatchPrefix.size()) == kPatchPrefix) {
       std::string why;
       std::optional<PatchMap> map = ParsePatches(piece.substr(kPatchPrefix.size()), &why);
@@ -225,6 +243,7 @@ std::unique_ptr<MyManifest> MyManifest::ReadFromString(std::string_view text, st
         return fail(why);
       case Item::ReadResult::Unsafe:
         Logger::LogError("MyManifest: skipped the record: " + why);
+        if (IsRequiredPiece(piece)) manifest->refusedRequired.push_back(Vantor::PrintableName(BundleField(piece)));
         break;
     }
   }

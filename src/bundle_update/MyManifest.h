@@ -95,6 +95,10 @@ class MyManifest {
 
   ItemMap bundleHashMap;                // by exact bundle name
   std::optional<PatchMap> patches;      // old bundle hash -> patch size in kilobytes (at least 1)
+  // Names (made printable) of the records of priority 0 to 9 that the last read refused as unfit for a
+  // path or URL: the update cannot give play those bundles.
+  std::vector<std::string> refusedRequired;
+  static constexpr uint32_t kMaxRequiredPriority = 9;
 
   MyManifest() = default;
 

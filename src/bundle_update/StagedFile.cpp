@@ -37,6 +37,17 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
+bool StagedFile::IsStagingName(std::string_view name) {
+  const size_t mark = name.rfind(".~");
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view digits = name.substr(mark + 2);
+  if (digits.size() < 12 || digits.size() > 16) return false;
+  for (char c : digits) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 void StagedFile::SetDurable(bool durable) { gDurable.store(durable, std::memory_order_relaxed); }
 
 StagedFile::~StagedFile() { Discard(); }

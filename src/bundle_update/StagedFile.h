@@ -3,6 +3,7 @@
 // so the target holds either its old content or the complete new one, never a part.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Vantor {
 
@@ -25,6 +26,10 @@ class StagedFile {
   // Whether Commit syncs data and directory before and after the rename, so the target survives a power loss
   // too (on by default; command-line tools comparing raw speed with peers that never sync turn it off).
   static void SetDurable(bool durable);
+
+  // Whether a file name is a staging name (target + ".~" + hex digits) that a process killed before its
+  // Commit left behind; the decode job stages its bytes under the same form.
+  static bool IsStagingName(std::string_view fileName);
 
  private:
   std::string target_;

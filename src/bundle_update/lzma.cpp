@@ -100,8 +100,10 @@ class FdInput {
 
 // Runs the decoder from the first chunk of input on (refill supplies more) and hands each decoded chunk to drain.
 template <class Refill, class Drain>
-int Decode(const uint8_t* first, size_t firstSize, bool eof, Refill&& refill, Drain&& drain, std::string* error) {
+int Decode(const uint8_t* first, size_t firstSize, bool eof, uint64_t maxOutput, Refill&& refill, Drain&& drain,
+           std::string* error) {
   lzma::Limits limits = lzma::GetLimits();
+  if (maxOutput != 0 && maxOutput < limits.maxOutputSize) limits.maxOutputSize = maxOutput;
   if (firstSize < kHeaderSize)
     return Fail(error, lzma::kBadHeader, "LZMA data is shorter than its 13-byte header");
   uint64_t declared = 0;
@@ -157,10 +159,10 @@ int Decode(const uint8_t* first, size_t firstSize, bool eof, Refill&& refill, Dr
   }
 }
 
-int DecodeInto(std::span<const uint8_t> source, StagedFile& file, std::string* error) {
+int DecodeInto(std::span<const uint8_t> source, StagedFile& file, uint64_t maxOutput, std::string* error) {
   auto refill = [](lzma_stream&, bool&) { return false; };  // all input is there from the start
   auto drain = [&](const uint8_t* p, size_t n) { return file.Write(p, n, error); };
-  return Decode(source.data(), source.size(), true, refill, drain, error);
+  return Decode(source.data(), source.size(), true, maxOutput, refill, drain, error);
 }
 
 }  // namespace
@@ -174,7 +176,8 @@ lzma::Limits lzma::GetLimits() {
   return Limits{gMaxOutputSize.load(std::memory_order_relaxed), gMemoryLimit.load(std::memory_order_relaxed)};
 }
 
-int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error) {
+int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error,
+                         uint64_t maxOutput) {
   int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, kIoError, "Cannot open " + source + ": " + std::strerror(errno));
   FdInput input(fd, source);
@@ -191,27 +194,29 @@ int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std
     return true;
   };
   auto drain = [&](const uint8_t* p, size_t n) { return file.Write(p, n, error); };
-  int rc = Decode(input.data(), input.size(), input.eof(), refill, drain, error);
+  int rc = Decode(input.data(), input.size(), input.eof(), maxOutput, refill, drain, error);
   if (rc != kSuccess) return rc;
   return file.Commit(error) ? kSuccess : kIoError;
 }
 
-int lzma::DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error) {
+int lzma::DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error,
+                      uint64_t maxOutput) {
   StagedFile file;
   if (!file.Open(dest, error)) return kIoError;
-  int rc = DecodeInto(source, file, error);
+  int rc = DecodeInto(source, file, maxOutput, error);
   if (rc != kSuccess) return rc;
   return file.Commit(error) ? kSuccess : kIoError;
 }
 
-int lzma::DecodeBytes(std::span<const uint8_t> source, std::vector<uint8_t>& out, std::string* error) {
+int lzma::DecodeBytes(std::span<const uint8_t> source, std::vector<uint8_t>& out, std::string* error,
+                      uint64_t maxOutput) {
   out.clear();
   auto refill = [](lzma_stream&, bool&) { return false; };
   auto drain = [&](const uint8_t* p, size_t n) {
     out.insert(out.end(), p, p + n);
     return true;
   };
-  int rc = Decode(source.data(), source.size(), true, refill, drain, error);
+  int rc = Decode(source.data(), source.size(), true, maxOutput, refill, drain, error);
   if (rc != kSuccess) {
     out.clear();
     out.shrink_to_fit();

@@ -29,11 +29,16 @@ class lzma {
   // Serialises decodes: the decode job holds it around each call.
   static std::mutex LockObj;
 
-  // Decodes the file source into dest; dest is replaced only when the whole stream decoded.
-  static int LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error = nullptr);
-  static int DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error = nullptr);
+  // Decodes the file source into dest; dest is replaced only when the whole stream decoded. maxOutput,
+  // when not 0, is the cap that applies to this file, below the global one: a header that declares
+  // more is refused at once, and a stream that decodes to more is cut there.
+  static int LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error = nullptr,
+                            uint64_t maxOutput = 0);
+  static int DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error = nullptr,
+                         uint64_t maxOutput = 0);
   // out holds the decoded data on success and is left empty on failure.
-  static int DecodeBytes(std::span<const uint8_t> source, std::vector<uint8_t>& out, std::string* error = nullptr);
+  static int DecodeBytes(std::span<const uint8_t> source, std::vector<uint8_t>& out, std::string* error = nullptr,
+                         uint64_t maxOutput = 0);
 };
 
 }  // namespace Vantor

@@ -35,6 +35,8 @@ engine::Routine ClickGuideItem::FindTarget(Vantor::Callback<> found) {
       TargetObject.Reset();
     }
     co_await engine::WaitForSecondsRealtime(0.1f);
+    // Stopped while waiting (the guide was replaced or reset): end without touching the colliders.
+    if (StopSearch) continue;
     TargetObject = engine::GameObject::Find(TargetPath);
     // Input is blocked at the latest 0.1 s after the step began.
     if (!blocked) {

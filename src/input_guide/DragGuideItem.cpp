@@ -28,6 +28,14 @@ engine::Routine DragGuideItem::FindTarget(Vantor::Callback<> found) {
   if (found) found();
 }
 
+void DragGuideItem::StopGuide() {
+  GuideItem::StopGuide();
+  if (engine::GameObject* to = ToObj.get()) {
+    for (GuideEventListener* listener : to->GetComponents<GuideEventListener>())
+      if (listener->Guide.get() == this) engine::Object::Destroy(listener);
+  }
+}
+
 engine::Routine DragGuideItem::DoGuide() {
   auto self = shared_from_this();
   co_await FindTarget({});

@@ -18,6 +18,8 @@ class DragGuideItem : public GuideItem {
   engine::Routine DoGuide() override;
   // Copies "type", "from", "to" and "tipStr".
   void Parse(const GuideJsonItem& record) override;
+  // Also destroys the click listener this step put on `ToObj`.
+  void StopGuide() override;
 };
 
 }  // namespace Guide

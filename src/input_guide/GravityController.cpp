@@ -19,6 +19,10 @@ void GravityController::Update() {
   const engine::Quaternion attitude = engine::Input::gyro().attitude();
   const engine::Vector3 reading(std::clamp(attitude.y, -1.0f, 1.0f), std::clamp(-attitude.x, -1.0f, 1.0f), 0.0f);
   engine::Transform* t = transform();
+  if (!(section > 0.0f)) {
+    lastReading_ = reading;
+    return;
+  }
   engine::Vector3 position = t->localPosition();
   if (std::fabs(lastReading_.x - reading.x) >= range) {
     stepX_ = (maxX - minX) / section;

@@ -15,7 +15,8 @@ class GravityController : public engine::Behaviour {
   float minY = 0;
   // Smallest change of the tilt reading, per axis, that moves the object.
   float range = 0.01f;
-  // Change of the tilt reading that sweeps the whole span between min and max.
+  // Change of the tilt reading that sweeps the whole span between min and max. One that is not above 0
+  // (a template's) moves nothing: the step would be infinite or no number.
   float section = 0.3f;
 
   // max when value > max, else min when value < min, else value.

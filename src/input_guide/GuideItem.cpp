@@ -44,7 +44,11 @@ engine::Routine GuideItem::DoGuide() {
 
 void GuideItem::Parse(const GuideJsonItem& /*record*/) {}
 
-void GuideItem::StopGuide() { StopSearch = true; }
+void GuideItem::StopGuide() {
+  StopSearch = true;
+  // A stopped step's search must not time out the engine later.
+  TimeOutCall = nullptr;
+}
 
 engine::Camera* GuideItem::FindRootCamera(engine::GameObject* object) {
   if (object == nullptr || !object->IsAlive()) return nullptr;

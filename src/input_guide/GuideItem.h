@@ -49,6 +49,7 @@ class GuideItem : public std::enable_shared_from_this<GuideItem> {
   virtual engine::Routine FindTarget(Vantor::Callback<> found);
   virtual engine::Routine DoGuide();
   virtual void Parse(const GuideJsonItem& record);
+  // Ends the step's searches and cancels its time-out.
   virtual void StopGuide();
 
   // The first camera under the object's root (objects active in the hierarchy only), or null.

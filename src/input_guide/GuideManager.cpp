@@ -141,10 +141,23 @@ bool GuideManager::ActiveGuideJSON(std::string_view json) {
 bool GuideManager::ActiveGuide(const std::string& path) { return ActiveGuideJSON(BaseDefine::LoadFromFile(path)); }
 
 void GuideManager::StartGuide(const std::shared_ptr<GuideSum>& guide) {
+  // Two guides at once would fight over the colliders, the pointer and the time-out.
+  if (guide != currentGuide_) EndCurrentGuide();
   inGuide_ = true;
   currentGuide_ = guide;
   stepCursor_ = -1;
   NextStep();
+}
+
+void GuideManager::EndCurrentGuide() {
+  if (!inGuide_ || currentGuide_ == nullptr) return;
+  if (std::shared_ptr<GuideItem> step = CurrentGuideItem()) step->StopGuide();
+  DestroyGuideUI();
+  EnableColliders();
+  collidersDisabled_ = false;
+  currentGuide_ = nullptr;
+  stepCursor_ = -1;
+  inGuide_ = false;
 }
 
 std::shared_ptr<GuideItem> GuideManager::CurrentGuideItem() const {
@@ -204,17 +217,18 @@ void GuideManager::DisableOtherColliders(const std::vector<engine::GameObject*>&
   for (engine::BoxCollider* box : engine::BoxCollider::AllLoaded()) {
     engine::GameObject* owner = box->gameObject();
     if (HasHideFlags(*box) || owner == nullptr || HasHideFlags(*owner)) continue;
+    savedColliders_.try_emplace(box->GetInstanceID(), box, box->enabled());
     box->SetEnabled(std::find(kept.begin(), kept.end(), owner) != kept.end());
   }
   if (InputManager* input = InputManager::Instance()) input->SetEnabled(false);
 }
 
 void GuideManager::EnableColliders() {
-  for (engine::BoxCollider* box : engine::BoxCollider::AllLoaded()) {
-    engine::GameObject* owner = box->gameObject();
-    if (HasHideFlags(*box) || owner == nullptr || HasHideFlags(*owner)) continue;
-    box->SetEnabled(true);
-  }
+  // What was off before the guide stays off; colliders made since keep their own state.
+  std::unordered_map<int, std::pair<engine::Ref<engine::BoxCollider>, bool>> saved;
+  saved.swap(savedColliders_);
+  for (const auto& [id, entry] : saved)
+    if (engine::BoxCollider* live = entry.first.get()) live->SetEnabled(entry.second);
   if (InputManager* input = InputManager::Instance()) input->SetEnabled(true);
 }
 
@@ -223,8 +237,7 @@ void GuideManager::ShowGuideUI(engine::GameObject* object) {
   if (object == nullptr) return;
   if (engine::GameObject* r = root()) object->transform()->SetParent(r->transform(), true);
   object->transform()->SetLocalScale(engine::Vector3::one);
-  // The message carries no list; a receiver reads the corners from the engine's Corners.
-  object->SendMessage("OnShowGuideUI", {}, engine::SendMessageOptions::DontRequireReceiver);
+  object->SendMessage("OnShowGuideUI", Corners, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void GuideManager::DestroyGuideUI() {
@@ -235,8 +248,9 @@ void GuideManager::DestroyGuideUI() {
 void GuideManager::OnFindTargetTimeOut() {
   EnableColliders();
   const auto handlers = FindTargetTimeOutCallback.TakeAll();
-  for (const auto& handler : *handlers) (*handler)();
+  // The reset comes first, so that a guide the callback starts is not reset with the one that timed out.
   Reset();
+  for (const auto& handler : *handlers) (*handler)();
 }
 
 void GuideManager::Reset() {
@@ -264,6 +278,7 @@ void GuideManager::ResetForTests() {
   TimeOutLimit = 20.0f;
   AutoGuide = false;
   collidersDisabled_ = false;
+  savedColliders_.clear();
 }
 
 void GuideManager::PrepareGuideJson(int id, std::string_view json, GuideSum::Type type) {

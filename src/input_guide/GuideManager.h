@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +21,7 @@
 #include "input_guide/GuideItem.h"
 
 namespace engine {
+class BoxCollider;
 class Camera;
 }
 
@@ -71,8 +74,8 @@ class GuideManager {
   // The queue is not empty or a guide is running.
   bool HaveGuideData() const { return !guideQueue_.empty() || currentGuide_ != nullptr; }
 
-  // Starts the guide at once, replacing a running one. False (logged) when the text is not a JSON array of
-  // records; nothing changes then.
+  // Starts the guide at once; a running one is ended first (EndCurrentGuide). False (logged) when the text is
+  // not a JSON array of records; nothing changes then.
   bool ActiveGuideJSON(std::string_view json);
   // The same with the text of a file.
   bool ActiveGuide(const std::string& path);
@@ -91,7 +94,9 @@ class GuideManager {
   void StopGuide() { Reset(); }
 
   // Every box collider (hidden ones and assets aside) on only when its object is kept; the recogniser off.
+  // The first time a collider is touched since the last EnableColliders, its state is saved.
   void DisableOtherColliders(const std::vector<engine::GameObject*>& kept);
+  // Every saved collider back to its saved state; the recogniser on.
   void EnableColliders();
   void ShowGuideUI(engine::GameObject* object);
   void DestroyGuideUI();
@@ -109,6 +114,9 @@ class GuideManager {
   // Finds or makes the guide root and reads its UI camera and corners.
   void PrepareGuideRoot();
   void StartGuide(const std::shared_ptr<GuideSum>& guide);
+  // Ends the running guide without a word to its subscribers: its step stops searching (its time-out
+  // with it), its listeners and pointer go and the colliders are restored. Nothing when none runs.
+  void EndCurrentGuide();
   // The guide root object, or null.
   engine::GameObject* root() const;
 
@@ -135,6 +143,8 @@ class GuideManager {
   int stepCursor_ = -1;
   std::vector<std::shared_ptr<GuideItem>> waitingItems_;
   bool collidersDisabled_ = false;
+  // Colliders switched by the guides, by instance id, with the state each had before.
+  std::unordered_map<int, std::pair<engine::Ref<engine::BoxCollider>, bool>> savedColliders_;
 };
 
 }  // namespace Guide

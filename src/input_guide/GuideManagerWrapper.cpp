@@ -16,21 +16,25 @@ const GuideManager::StepHandler& SharedStepHandler() {
   return handler;
 }
 
+}  // namespace
+
 // The handlers one ActiveGuide call subscribed, held weakly: a handler no event holds any more is not
-// subscribed, so there is nothing to remove.
-struct CallHandlers {
+// subscribed, so there is nothing to remove. Detached once: the step handler is shared, so a second removal
+// would take a later call's subscription.
+struct GuideManagerWrapper::CallHandlers {
   std::weak_ptr<const VoidFn> finish;
   std::weak_ptr<const VoidFn> timeOut;
+  bool detached = false;
 
-  void Detach() const {
+  void Detach() {
+    if (detached) return;
+    detached = true;
     GuideManager& manager = GuideManager::Instance();
     manager.onNextStep.Remove(SharedStepHandler());
     manager.OnGuideFinish.Remove(finish.lock());
     manager.FindTargetTimeOutCallback.Remove(timeOut.lock());
   }
 };
-
-}  // namespace
 
 std::shared_ptr<GuideManagerWrapper> GuideManagerWrapper::Instance() {
   if (instance == nullptr) instance = std::make_shared<GuideManagerWrapper>();
@@ -40,19 +44,19 @@ std::shared_ptr<GuideManagerWrapper> GuideManagerWrapper::Instance() {
 void GuideManagerWrapper::DestroyAll() {
   if (instance == nullptr) return;
   Logger::Log("clean GuideManagerWrapper");
-  GuideManager& manager = GuideManager::Instance();
-  manager.onNextStep.Remove(instance->stepHandler);
-  manager.OnGuideFinish.Remove(instance->finishHandler);
-  manager.FindTargetTimeOutCallback.Remove(instance->timeOutHandler);
+  if (instance->lastCall_ != nullptr) instance->lastCall_->Detach();
   instance.reset();
 }
 
 bool GuideManagerWrapper::ActiveGuide(const std::string& /*name*/, const std::string& json,
                                       Vantor::Callback<int> callback, float timeOut) {
   GuideManager& manager = GuideManager::Instance();
+  // The engine ends a running guide when this one starts; its handlers must not hear how this one ends.
+  if (lastCall_ != nullptr) lastCall_->Detach();
   // A handler detaches its own call's handlers, not the facade's latest ones: a script that starts its next
   // guide from the callback still hears how that guide ends.
   auto handlers = std::make_shared<CallHandlers>();
+  lastCall_ = handlers;
   auto report = [handlers, callback](int result) {
     if (callback) callback(result);
     handlers->Detach();
@@ -63,7 +67,16 @@ bool GuideManagerWrapper::ActiveGuide(const std::string& /*name*/, const std::st
   handlers->finish = finishHandler;
   handlers->timeOut = timeOutHandler;
   manager.onNextStep.Add(stepHandler);
-  if (!manager.ActiveGuideJSON(json)) return false;
+  if (!manager.ActiveGuideJSON(json)) {
+    handlers->Detach();
+    return false;
+  }
+  // A guide without steps finished inside the start: it is reported here, as any finished guide is.
+  if (!manager.InGuide() && manager.currentGuide() != nullptr && manager.currentGuide()->GuideList.empty()) {
+    if (timeOut > -std::numeric_limits<float>::denorm_min()) manager.TimeOutLimit = timeOut;
+    report(1);
+    return true;
+  }
   manager.OnGuideFinish.Add(finishHandler);
   manager.FindTargetTimeOutCallback.Add(timeOutHandler);
   if (timeOut > -std::numeric_limits<float>::denorm_min()) manager.TimeOutLimit = timeOut;

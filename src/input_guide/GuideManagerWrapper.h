@@ -18,18 +18,21 @@ class GuideManagerWrapper {
   // forgets it. A second call does nothing.
   static void DestroyAll();
 
-  // Starts the guide at once; the name is not used. A timeOut of 0 or more becomes the engine's limit, a
-  // negative one leaves it. False (nothing attached) when the engine cannot read the text.
+  // Starts the guide at once; the name is not used. A guide of an earlier call that still runs ends without a
+  // callback. A timeOut of 0 or more becomes the engine's limit, a negative one leaves it. False (nothing
+  // attached) when the engine cannot read the text; a guide without steps calls back with 1 at once.
   bool ActiveGuide(const std::string& name, const std::string& json, Vantor::Callback<int> callback, float timeOut);
   // Resets the engine: no callback reaches the script afterwards.
   void LostConnection();
 
   // The handlers of the latest ActiveGuide call. Each call's finish and time-out handlers call back once and
-  // then detach that call's three handlers.
+  // then detach that call's three handlers; a new call detaches the previous call's handlers first.
   Guide::GuideManager::StepHandler stepHandler;
   Guide::GuideManager::VoidHandler finishHandler;
   Guide::GuideManager::VoidHandler timeOutHandler;
 
  private:
+  struct CallHandlers;
+  std::shared_ptr<CallHandlers> lastCall_;
   static inline std::shared_ptr<GuideManagerWrapper> instance;
 };

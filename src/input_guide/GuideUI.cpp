@@ -1,9 +1,12 @@
 #include "input_guide/GuideUI.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UILabel.h"
@@ -28,8 +31,12 @@ void GuideUI::GetTargetRect(engine::GameObject* target, engine::Vector3& positio
   if (camera == nullptr) return;
   engine::Vector3 reference = target->transform()->position();
   if (auto* box = target->GetComponent<engine::BoxCollider>()) {
-    width = static_cast<int>(box->size().x) + 10;
-    height = static_cast<int>(box->size().y) + 10;
+    // Held to the range: a collider's size is the scripts' and the templates' (and may be no number).
+    const auto padded = [](float side) {
+      return std::clamp(engine::Mathf::SaturatingToInt(side), -kMaxSide, kMaxSide - 10) + 10;
+    };
+    width = padded(box->size().x);
+    height = padded(box->size().y);
     reference = target->transform()->TransformPoint(box->center());
   }
   const engine::Vector3 screen = camera->WorldToScreenPoint(reference);

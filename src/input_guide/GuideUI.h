@@ -27,7 +27,9 @@ class GuideUI {
   static engine::GameObject* LoadTemplate(std::string_view name);
   // The target's place in the guide UI camera's world (z = 0) and its collider's size plus 10 per side:
   // zero and 0 x 0 without a target or a camera that draws its layer; a target without box collider
-  // is placed at its origin with size 0 x 0.
+  // is placed at its origin with size 0 x 0. Sizes are held to ±kMaxSide (colliders are the scripts' and
+  // the templates'), so what is built from them stays in the int range.
+  static constexpr int kMaxSide = 1 << 24;
   static void GetTargetRect(engine::GameObject* target, engine::Vector3& position, int& width, int& height);
   // The first text label on or under the object shows the tip when it is not empty, and is hidden otherwise.
   static void ShowTip(engine::GameObject* object, const std::string& tip);

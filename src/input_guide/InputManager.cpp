@@ -70,6 +70,8 @@ void InputManager::ProcessTouches() {
 void InputManager::ProcessTwoTouches() {
   const Touch t0 = Input::GetTouch(0);
   const Touch t1 = Input::GetTouch(1);
+  // A finger that comes down starts a new pair, whatever happened to the last one unseen.
+  if (t0.phase == TouchPhase::Began || t1.phase == TouchPhase::Began) twoPointDragging_ = false;
   const bool moving = (t0.phase == TouchPhase::Moved && !IsOver(t1.phase)) ||
                       (t1.phase == TouchPhase::Moved && !IsOver(t0.phase));
   if (moving) {
@@ -95,6 +97,9 @@ void InputManager::ProcessOneTouch() {
   const Touch t = Input::GetTouch(0);
   switch (t.phase) {
     case TouchPhase::Began:
+      // A new finger starts afresh: a drag whose end was never seen (over a widget, or while the
+      // recogniser was off) must not turn this tap into a drag exit.
+      onePointDragging_ = false;
       pressPosition_ = t.position;
       Deliver(IA_OnePointPress(t.position));
       break;

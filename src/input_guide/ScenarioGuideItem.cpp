@@ -10,6 +10,11 @@ void ScenarioGuideItem::Parse(const GuideJsonItem& record) {
   StoryGid = record.storyId;
 }
 
+void ScenarioGuideItem::StopGuide() {
+  GuideItem::StopGuide();
+  if (NextKeyItem != nullptr) NextKeyItem->StopGuide();
+}
+
 engine::Routine ScenarioGuideItem::DoGuide() {
   auto self = shared_from_this();
   if (std::shared_ptr<GuideItem> next = NextKeyItem) {

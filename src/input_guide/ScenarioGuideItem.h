@@ -13,6 +13,8 @@ class ScenarioGuideItem : public GuideItem {
   engine::Routine DoGuide() override;
   // Copies "type" and "storyId".
   void Parse(const GuideJsonItem& record) override;
+  // Also stops the wait for the next key step's target, with its time-out.
+  void StopGuide() override;
 };
 
 }  // namespace Guide

@@ -27,7 +27,11 @@ PathDrawer* MapPathUtil::Draw(std::span<const int> cells, std::span<const int> e
   if (object == nullptr) return nullptr;
   object->SetName("Path_" + std::to_string(id));
   auto* drawer = object->GetComponent<PathDrawer>();
-  if (drawer == nullptr) return nullptr;
+  if (drawer == nullptr) {
+    // Nothing would ever steer or destroy it.
+    engine::Object::Destroy(object);
+    return nullptr;
+  }
   drawer->SetData(std::move(path));
   return drawer;
 }
@@ -43,11 +47,16 @@ uint64_t MapPathUtil::RouteId(std::span<const int> cells, std::span<const int> e
 
 std::shared_ptr<Path> MapPathUtil::GetOrCreatePath(uint64_t id, std::span<const int> cells, bool isSelfArmy,
                                                    bool isSpy) {
-  auto it = paths_.find(id);
-  if (it != paths_.end()) return it->second;
+  const auto [first, last] = paths_.equal_range(id);
+  for (auto it = first; it != last; ++it) {
+    const CachedRoute& cached = it->second;
+    if (cached.path->IsSelfArmy == isSelfArmy && cached.path->IsSpy == isSpy &&
+        std::equal(cached.cells.begin(), cached.cells.end(), cells.begin(), cells.end()))
+      return cached.path;
+  }
   auto path = std::make_shared<Path>();
   path->SetData(id, cells, isSelfArmy, isSpy);
-  paths_.emplace(id, path);
+  paths_.emplace(id, CachedRoute{std::vector<int>(cells.begin(), cells.end()), path});
   return path;
 }
 

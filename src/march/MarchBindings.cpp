@@ -15,6 +15,7 @@
 #include "march/MapPathUtil.h"
 #include "march/MarchSimulator/PathDrawer.h"
 #include "march/PathLine.h"
+#include "march/SoldierGrid.h"
 #include "march/SoldierPath.h"
 #include "march/UpdateManager.h"
 #include "script_host/LuaBehaviour.h"
@@ -27,6 +28,7 @@ void RegisterMarchComponents() {
   engine::ComponentRegistry::Register<MarchSimulator::UpdateManager>("MarchSimulator.UpdateManager");
   engine::ComponentRegistry::Register<SoldierPath>("SoldierPath");
   engine::ComponentRegistry::Register<engine::Seeker>("Seeker");
+  InstallTileGridSearch();
 }
 
 void RegisterMarchBindings() {
@@ -58,13 +60,16 @@ void BindMarchClasses(engine::LuaRegistry& r) {
   r.BindClass<PathLine>("PathLine")
       .Static("Create", [](std::string material, float width, float uvRatio,
                            float uvHeight) { return PathLine::Create(material, width, uvRatio, uvHeight); })
+      .Range(2, PathLine::kMinWidth, PathLine::kMaxWidth)
       .Static("Create", [](RectsGroup* group, float width, float uvRatio,
                            float uvHeight) { return PathLine::Create(group, width, uvRatio, uvHeight); })
+      .Range(2, PathLine::kMinWidth, PathLine::kMaxWidth)
       // Materials cross as engine objects; the batch keeps this one alive.
       .Static("GetMaterial",
               [](std::string material) -> engine::Material* { return PathLine::GetMaterial(material).get(); })
       .Method("Initiate", &PathLine::Initiate)
       .Method("InitiateByBytes", &PathLine::InitiateByBytes)
+      .Length(1, 12 * PathLine::kMaxPoints)
       .Method("InitiatePrepare", &PathLine::InitiatePrepare)
       .Method("InitiateAdd", &PathLine::InitiateAdd)
       .Method("InitiatePush", &PathLine::InitiatePush)

@@ -2,7 +2,7 @@
 // The march classes as scripts see them: `MapPathUtil.Draw`, the route drawer `MarchSimulator.PathDrawer`,
 // the batched `PathLine` and the soldier follower `SoldierPath`. RegisterMarchComponents names the component
 // types for object templates ("MarchSimulator.PathDrawer", "MarchSimulator.UpdateManager", "SoldierPath",
-// "Seeker").
+// "Seeker") and makes the world map's tile grid the soldiers' search graph.
 namespace engine {
 class LuaRegistry;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log/Log.h"
 #include "engine/threading/MainThreadQueue.h"
 #include "foundation/MathUtils.h"
 #include "foundation/MyPacker.h"
@@ -46,6 +47,10 @@ void PathLine::SetStartIndex(int index) {
 void PathLine::Initiate(const Vector3& from, const Vector3& to) { Setup(SubdivideSegment(from, to), 0.0f); }
 
 void PathLine::InitiateByBytes(const Vantor::StringBytes& bytes, float uOffset) {
+  if (bytes.bytes != nullptr && bytes.bytes->size() / 12 > kMaxPoints) {
+    engine::Log::Warning("PathLine.InitiateByBytes: more than " + std::to_string(kMaxPoints) + " points are refused");
+    return;
+  }
   std::vector<Vector3>& points = ScratchPoints();
   points.clear();
   Vantor::MyPacker::UnpackToVector3s(bytes, points);
@@ -54,7 +59,10 @@ void PathLine::InitiateByBytes(const Vantor::StringBytes& bytes, float uOffset) 
 
 void PathLine::InitiatePrepare() { ScratchPoints().clear(); }
 
-void PathLine::InitiateAdd(const Vector3& point) { ScratchPoints().push_back(point); }
+void PathLine::InitiateAdd(const Vector3& point) {
+  std::vector<Vector3>& points = ScratchPoints();
+  if (points.size() < kMaxPoints) points.push_back(point);
+}
 
 void PathLine::InitiatePush() { Setup(ScratchPoints(), 0.0f); }
 
@@ -102,7 +110,9 @@ void PathLine::FillUV2s(std::span<Vector2> uv2s) {
 std::vector<Vector3> PathLine::SubdivideSegment(const Vector3& from, const Vector3& to) const {
   const float length = (to - from).magnitude();
   const float r = length / (width_ * MaxUSpan / uvRatio_);
-  const int k = static_cast<int>(r - 0.5f);
+  // Held to the cap; NaN (no length, no width) cuts nothing.
+  const float cut = r - 0.5f;
+  const int k = cut >= static_cast<float>(kMaxSubdivisions) ? kMaxSubdivisions : cut > 0.0f ? static_cast<int>(cut) : 0;
   std::vector<Vector3> points;
   points.reserve(static_cast<size_t>(std::max(k, 0)) + 2);
   points.push_back(from);
@@ -190,6 +200,6 @@ void PathLine::BuildStrip(const std::vector<Vector3>& points) {
       vertices_[0] = flip ? sideB : sideA;
       vertices_[1] = flip ? sideA : sideB;
     }
-    u += len / width_ * uvRatio_;
+    if (width_ != 0.0f) u += len / width_ * uvRatio_;
   }
 }

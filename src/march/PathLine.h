@@ -19,6 +19,12 @@ class PathLine : public Rects, public std::enable_shared_from_this<PathLine> {
  public:
   // The largest u span one section of a subdivided segment is cut to.
   static constexpr float MaxUSpan = 2048.0f;
+  // Caps on what scripts ask for: widths a line may have (a thinner one would cut a segment into
+  // millions of sections), sections of one straight segment, points of one line (two vertices each).
+  static constexpr float kMinWidth = 0.001f;
+  static constexpr float kMaxWidth = 1e6f;
+  static constexpr int kMaxSubdivisions = 4096;
+  static constexpr size_t kMaxPoints = size_t{1} << 16;
 
   PathLine(RectsGroup* group, float width, float uvRatio, float uvHeight);
 
@@ -28,11 +34,14 @@ class PathLine : public Rects, public std::enable_shared_from_this<PathLine> {
   // The material of that name's batch (made when needed).
   static std::shared_ptr<engine::Material> GetMaterial(std::string_view materialName);
 
-  // A straight line from `from` to `to`, cut so that no section spans much more than MaxUSpan in u.
+  // A straight line from `from` to `to`, cut so that no section spans much more than MaxUSpan in u (in at
+  // most kMaxSubdivisions sections).
   void Initiate(const engine::Vector3& from, const engine::Vector3& to);
-  // Little-endian float32 triples (x, y, z); u starts at the fractional part of uOffset.
+  // Little-endian float32 triples (x, y, z); u starts at the fractional part of uOffset. More than
+  // kMaxPoints points are refused (logged; the line stays as it was).
   void InitiateByBytes(const Vantor::StringBytes& bytes, float uOffset);
-  // Point by point through the shared scratch list: Prepare, Add..., Push (not interleaved between lines).
+  // Point by point through the shared scratch list: Prepare, Add..., Push (not interleaved between lines);
+  // points past kMaxPoints are dropped.
   void InitiatePrepare();
   void InitiateAdd(const engine::Vector3& point);
   void InitiatePush();

@@ -60,7 +60,12 @@ void SoldierPath::OnPathReady(const std::shared_ptr<engine::PathResult>& result)
   Vector3 s = engine::Time::time() - lastPassTime_ < RecentPassTime ? lastPassPosition_ : result->startPoint;
   const Vector3 d = GetFeetPosition() - s;
   const float length = d.magnitude();
-  const int n = pickNextWaypointDist > 0.0f ? static_cast<int>(length / pickNextWaypointDist) : 0;
+  // At most kMaxCatchUpSteps: a tiny pick distance (the scripts set it) would make millions of steps here,
+  // and a length that is no number none.
+  const float steps = pickNextWaypointDist > 0.0f ? length / pickNextWaypointDist : 0.0f;
+  const int n = steps >= static_cast<float>(kMaxCatchUpSteps) ? kMaxCatchUpSteps
+                : steps > 0.0f                                 ? static_cast<int>(steps)
+                                                               : 0;
   const Vector3 step = d.normalized();
   // Walk the waypoints the figure has already passed.
   for (int i = 0; i <= n; ++i) {

@@ -14,6 +14,8 @@ class SoldierPath : public LuaBehaviour {
  public:
   static constexpr float ReportInterval = 0.05f;
   static constexpr float RecentPassTime = 0.3f;
+  // Most steering steps of the catch-up walk when a path arrives.
+  static constexpr int kMaxCatchUpSteps = 4096;
 
   // Script-set tuning.
   bool canMove = true;

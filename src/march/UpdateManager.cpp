@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 
 namespace MarchSimulator {
@@ -150,8 +153,16 @@ void UpdateManager::UpdateEvent::Invoke() {
       const std::lock_guard lock(s.mutex);
       if (s.entries[i].alive) callback = &s.entries[i].callback;
     }
-    // Called outside the lock: it may subscribe or unsubscribe; no compaction moves it meanwhile.
-    if (callback) (*callback)();
+    if (!callback) continue;
+    // Called outside the lock: it may subscribe or unsubscribe; no compaction moves it meanwhile. One
+    // failing callback is skipped; the others and the ticker's own bookkeeping go on.
+    try {
+      (*callback)();
+    } catch (const std::exception& e) {
+      engine::Log::Exception(std::string("Route ticker callback failed: ") + e.what());
+    } catch (...) {
+      engine::Log::Exception("Route ticker callback failed");
+    }
   }
 }
 

@@ -12,9 +12,20 @@ namespace Vantor::Network {
 namespace {
 
 // A reader's view of the bytes: a UTF-8 byte-order mark is dropped and malformed bytes become U+FFFD.
-std::string ReadUtf8(const std::vector<uint8_t>& bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+// Well-formed text, the usual case, is taken as it is, without a copy.
+std::string ReadUtf8(std::string bytes) {
+  std::string_view text(bytes);
+  const bool mark = text.starts_with("\xEF\xBB\xBF");
+  if (mark) text.remove_prefix(3);
+  bool wellFormed = true;
+  for (size_t pos = 0; pos < text.size() && wellFormed;) {
+    const size_t at = pos;
+    wellFormed = !(engine::Utf8::Decode(text, pos) == U'\uFFFD' && pos - at == 1);
+  }
+  if (wellFormed) {
+    if (mark) bytes.erase(0, 3);
+    return bytes;
+  }
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) engine::Utf8::Append(out, engine::Utf8::Decode(text, pos));
@@ -36,6 +47,7 @@ bool MyHttpWebResponse::Start() {
   timeoutMs_ = request_->Timeout;
   startedAt_ = engine::Time::realtimeSinceStartup();
   transfer_.emplace(request_->Build());
+  transfer_->SetMaxBytes(static_cast<uint64_t>(maxResponseBytes_));
   if (!transfer_->Send()) Complete();
   return true;
 }
@@ -55,9 +67,15 @@ bool MyHttpWebResponse::keepWaiting() {
   return true;
 }
 
+bool MyHttpWebResponse::SetMaxResponseBytes(int64_t bytes) {
+  if (bytes < 1 || bytes > kMaxResponseBytesCeiling) return false;
+  maxResponseBytes_ = bytes;
+  return true;
+}
+
 void MyHttpWebResponse::Complete() {
   if (transfer_->result() == engine::WebRequestResult::Success) {
-    result_ = ReadUtf8(transfer_->data());
+    result_ = ReadUtf8(transfer_->TakeText());
     success_ = true;
     done_ = true;
   } else {

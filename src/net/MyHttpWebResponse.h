@@ -6,6 +6,7 @@
 //   call->Start();
 //   co_await call;
 //   if (call->Success()) Use(call->Result());
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,14 @@ class MyHttpWebResponse {
   KeepWaitingFlag<MyHttpWebResponse> finished{*this};
 
   const std::shared_ptr<HttpWebRequest>& Request() const { return request_; }
+
+  // The largest answer body taken, in bytes; a longer answer fails the request (at once when its
+  // Content-Length says more). A script may set it, before Start, from 1 to kMaxResponseBytesCeiling.
+  static constexpr int64_t kDefaultMaxResponseBytes = int64_t{8} << 20;
+  static constexpr int64_t kMaxResponseBytesCeiling = int64_t{256} << 20;
+  int64_t MaxResponseBytes() const { return maxResponseBytes_; }
+  // False, with nothing changed, for a value outside 1 to kMaxResponseBytesCeiling.
+  bool SetMaxResponseBytes(int64_t bytes);
   // Meaningful once keepWaiting() turned false.
   bool Success() const { return success_; }
   // The answer body, or the text of the failure.
@@ -50,6 +59,7 @@ class MyHttpWebResponse {
   std::optional<engine::WebRequest> transfer_;
   double startedAt_ = 0;
   int timeoutMs_ = HttpWebRequest::kDefaultTimeout;
+  int64_t maxResponseBytes_ = kDefaultMaxResponseBytes;
   bool started_ = false;
   bool done_ = false;
   bool success_ = false;

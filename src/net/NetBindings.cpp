@@ -57,6 +57,14 @@ void BindNetClasses(engine::LuaRegistry& r) {
       .Method("Start", &MyHttpWebResponse::Start)
       .Method("keepWaiting", &MyHttpWebResponse::keepWaiting)
       .Property("Request", [](const MyHttpWebResponse& m) { return m.Request(); })
+      .Property(
+          "MaxResponseBytes", [](const MyHttpWebResponse& m) { return m.MaxResponseBytes(); },
+          [](MyHttpWebResponse& m, int64_t bytes) {
+            if (!m.SetMaxResponseBytes(bytes)) {
+              throw std::invalid_argument("MaxResponseBytes must be from 1 to " +
+                                          std::to_string(MyHttpWebResponse::kMaxResponseBytesCeiling));
+            }
+          })
       .Property("Success", &MyHttpWebResponse::Success)
       .Property("Result", &MyHttpWebResponse::Result);
 }

@@ -47,6 +47,10 @@ class WakeEvent {
   bool signalled_;
 };
 
+size_t QueuedCharge(const RTCMessage& message) {
+  return message.View().size() + NetworkProcessor::kQueuedMessageOverhead;
+}
+
 bool EndsConnection(ConnectState state) {
   return state == ConnectState::disconnected || state == ConnectState::connectFail ||
          state == ConnectState::connectUnknown;
@@ -76,13 +80,8 @@ struct SendThread {
   const std::shared_ptr<RealTimeClient> client;
   std::atomic<bool> sending{true};
   WakeEvent wake{true};  // signalled from the start: the queue is looked at at once
-  // Set by the state handler when a write of this thread broke the connection: that message did not arrive.
-  std::atomic<bool> writeFailed{false};
   std::thread thread;
 };
-
-// The send thread running on this thread, if any.
-thread_local SendThread* currentSendThread = nullptr;
 
 }  // namespace
 
@@ -103,6 +102,13 @@ struct NetworkProcessor::Link : std::enable_shared_from_this<NetworkProcessor::L
   std::deque<RTCMessage> sendQueue;  // sendLock
   uint64_t clears = 0;               // sendLock: advanced by Clear, so a message in flight is not put back
   std::deque<RTCMessage> receiveQueue;  // receiveLock
+  size_t receiveBytes = 0;              // receiveLock: what the queued messages are charged
+  // receiveLock: the client whose messages are queued (0: none). Checked and queued under one lock, so nothing of
+  // a connection reaches the queue once it was let go.
+  uint64_t receiving = 0;
+  // With receiveLock: the queue shrank, or the connection whose thread waits for room was let go.
+  std::condition_variable receiveRoom;
+  size_t receiveWaiting = 0;  // receiveLock: receive threads waiting for room
   std::deque<int> stateList;            // stateLock
 
   ConnectTimeout connectingTime;
@@ -124,9 +130,6 @@ struct NetworkProcessor::Link : std::enable_shared_from_this<NetworkProcessor::L
 
 void NetworkProcessor::Link::OnConnectionStateChanged(RealTimeClient* sender, ConnectState state) {
   if (sender == nullptr) return;
-  if (currentSendThread != nullptr && currentSendThread->client.get() == sender && EndsConnection(state)) {
-    currentSendThread->writeFailed.store(true);
-  }
   uint64_t generation = 0;
   {
     std::lock_guard lock(clientMutex);
@@ -145,13 +148,22 @@ void NetworkProcessor::Link::OnConnectionStateChanged(RealTimeClient* sender, Co
 
 void NetworkProcessor::Link::OnDataReceived(uint64_t generation, const RTCMessage& message) {
   if (message.Content == nullptr) return;
-  {
-    // What a closed client still hands over belongs to a connection the owner has let go (Clear dropped it).
-    std::lock_guard lock(clientMutex);
-    if (client == nullptr || client->Generation() != generation) return;
+  const size_t charge = QueuedCharge(message);
+  std::unique_lock lock(receiveLock);
+  // While the queue is full the receive thread waits here and reads nothing more, so TCP holds the server back:
+  // order is kept and nothing is lost. One message always fits an empty queue.
+  const auto room = [&] {
+    return receiving != generation || receiveQueue.empty() || receiveBytes + charge <= kMaxQueuedReceiveBytes;
+  };
+  if (!room()) {
+    ++receiveWaiting;
+    receiveRoom.wait(lock, room);
+    --receiveWaiting;
   }
-  std::lock_guard lock(receiveLock);
+  // What a closed client still hands over, or held while it waited, goes with the connection the owner let go.
+  if (receiving != generation) return;
   receiveQueue.push_back(message);
+  receiveBytes += charge;
 }
 
 void NetworkProcessor::Link::OnConnectReport(const std::string& report) {
@@ -188,6 +200,10 @@ bool NetworkProcessor::Link::EnsureConnected(const std::string& url) {
     stateHandler = stateId;
     dataHandler = dataId;
   }
+  {
+    std::lock_guard lock(receiveLock);
+    receiving = generation;
+  }
   // Only the main thread makes clients, so nothing replaces this one before it starts.
   next->Connect();
   return true;
@@ -209,6 +225,12 @@ void NetworkProcessor::Link::CloseClient(uint64_t generation) {
     stopping = std::move(sendThread);
     sendThread.reset();
     if (stopping != nullptr) retired.push_back(stopping);
+  }
+  if (closing != nullptr) {
+    // A receive thread waiting for room gives its message up and ends with its connection.
+    std::lock_guard lock(receiveLock);
+    if (receiving == closing->Generation()) receiving = 0;
+    receiveRoom.notify_all();
   }
   if (stopping != nullptr) {
     stopping->sending.store(false);
@@ -276,7 +298,6 @@ void NetworkProcessor::Link::StopSending() {
 
 void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const std::shared_ptr<SendThread>& self) {
   pthread_setname_np(pthread_self(), "net-send");
-  currentSendThread = self.get();
   RealTimeClient& client = *self->client;
   try {
     while (self->sending.load()) {
@@ -293,14 +314,9 @@ void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const s
             link->sendQueue.pop_front();
             clearsWhenTaken = link->clears;
           }
-          // A message that cannot go out on this connection waits for the next one, first in line.
-          if (client.State() != ConnectState::connected) {
-            link->Requeue(std::move(message), clearsWhenTaken);
-            break;
-          }
-          self->writeFailed.store(false);
-          client.SendRTCMessage(message);
-          if (self->writeFailed.load()) {
+          // A message this connection did not take whole (it closed or broke before or during the write)
+          // waits for the next one, first in line; the peer never read it.
+          if (client.SendRTCMessage(message) == RealTimeClient::SendResult::notSent) {
             link->Requeue(std::move(message), clearsWhenTaken);
             break;
           }
@@ -315,7 +331,6 @@ void NetworkProcessor::Link::SendLoop(const std::shared_ptr<Link>& link, const s
     Logger::LogWarning("NetworkProcessor.SendLoop: unknown error");
     link->OnConnectionStateChanged(&client, ConnectState::connectFail);
   }
-  currentSendThread = nullptr;
   link->sendLoops.fetch_sub(1);
 }
 
@@ -356,6 +371,7 @@ void NetworkProcessor::Clear() {
   }
   std::lock_guard lock(receiveLock);
   link->receiveQueue.clear();
+  link->receiveBytes = 0;
 }
 
 bool NetworkProcessor::ReConnect() {
@@ -383,6 +399,16 @@ size_t NetworkProcessor::QueuedSends() const {
 size_t NetworkProcessor::QueuedReceives() const {
   std::lock_guard lock(receiveLock);
   return link->receiveQueue.size();
+}
+
+size_t NetworkProcessor::QueuedReceiveBytes() const {
+  std::lock_guard lock(receiveLock);
+  return link->receiveBytes;
+}
+
+bool NetworkProcessor::ReceiveHeldBack() const {
+  std::lock_guard lock(receiveLock);
+  return link->receiveWaiting > 0;
 }
 
 size_t NetworkProcessor::SendThreads() const { return link->sendLoops.load(); }
@@ -429,6 +455,8 @@ void NetworkProcessor::Update() {
     if (!link->receiveQueue.empty()) {
       message = std::move(link->receiveQueue.front());
       link->receiveQueue.pop_front();
+      link->receiveBytes -= QueuedCharge(*message);
+      link->receiveRoom.notify_all();
     }
   }
   if (message) {

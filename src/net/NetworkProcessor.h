@@ -20,6 +20,12 @@ class NetworkProcessor : public LuaBehaviour {
   static constexpr std::string_view kScriptModule = "Network/NetworkManager";
   static constexpr float kConnectTimeout = ConnectTimeout::kSeconds;
   static constexpr float kStatePeriod = 0.1f;
+  // What received messages may hold while they wait for the script, their bytes plus a charge for each one's
+  // bookkeeping (so that a flood of tiny frames is bounded too). Past it the receive thread stops reading and
+  // TCP holds the server back. It takes the largest message the client accepts; the script reading one message
+  // a frame takes far longer to work through it than normal play needs.
+  static constexpr size_t kMaxQueuedReceiveBytes = RealTimeClient::kMaxMessageSize;
+  static constexpr size_t kQueuedMessageOverhead = 128;
 
   NetworkProcessor();
   // Closes the connection and waits for the send thread, also when the component never woke.
@@ -49,6 +55,9 @@ class NetworkProcessor : public LuaBehaviour {
   std::shared_ptr<RealTimeClient> CurrentClient() const;
   size_t QueuedSends() const;
   size_t QueuedReceives() const;
+  size_t QueuedReceiveBytes() const;  // as charged against kMaxQueuedReceiveBytes
+  // A receive thread waits for room in the queue (and reads nothing meanwhile).
+  bool ReceiveHeldBack() const;
   size_t PendingStates() const;
   // Send threads that have not reached their end: at most one, as each waits for the one before.
   size_t SendThreads() const;

@@ -84,7 +84,11 @@ void RealTimeClient::ParseAddress(std::string_view address) {
 
 void RealTimeClient::Connect() {
   if (url_.empty()) {
+    // Nothing can connect; the owner hears it as a failed connection rather than waiting for a state.
     Logger::LogError("RealTimeClient.Connect: the host is empty (host)");
+    if (state_.exchange(ConnectState::connectFail, std::memory_order_acq_rel) != ConnectState::connectFail) {
+      Raise(ConnectState::connectFail);
+    }
     return;
   }
   std::shared_ptr<RealTimeClient> self = weak_from_this().lock();
@@ -130,20 +134,26 @@ void RealTimeClient::OnHostResolved(const engine::DnsResult& result) {
   }
   bool go = false;
   uint64_t epoch = 0;
+  ConnectState previous = ConnectState::connectFail;
   {
     std::lock_guard lock(mutex_);
     resolving_ = false;
+    go = pendingConnect_;
+    pendingConnect_ = false;
     if (length != 0) {
       resolved_ = address;
       resolvedLength_ = length;
-      go = pendingConnect_;
+    } else if (go) {
+      // The connect that waited for this lookup ends as a failed connection, so that its owner sees it. A
+      // Disconnect meanwhile has already reported its end.
+      previous = state_.exchange(ConnectState::connectFail, std::memory_order_acq_rel);
     }
-    pendingConnect_ = false;
     epoch = epoch_;
   }
   if (length == 0) {
     Logger::LogError("RealTimeClient: cannot resolve " + url_ + ": " +
                      (result.error.empty() ? std::string("no usable address") : result.error));
+    if (previous != ConnectState::connectFail) Raise(ConnectState::connectFail);
     return;
   }
   if (go) BeginConnect(epoch);
@@ -274,26 +284,28 @@ bool RealTimeClient::SetStateFor(const std::shared_ptr<TcpSocket>& socket, Conne
   return true;
 }
 
-void RealTimeClient::SendRTCMessage(const RTCMessage& message) {
-  if (!message.Content) return;
+RealTimeClient::SendResult RealTimeClient::SendRTCMessage(const RTCMessage& message) {
+  if (!message.Content) return SendResult::refused;
+  if (message.Content->size() > static_cast<size_t>(INT32_MAX)) {
+    Logger::LogError("RealTimeClient: message too long to send: " + std::to_string(message.Content->size()));
+    return SendResult::refused;
+  }
   std::shared_ptr<TcpSocket> socket;
   {
     std::lock_guard lock(mutex_);
     socket = socket_;
   }
-  if (!socket || State() != ConnectState::connected) return;
-  if (message.Content->size() > static_cast<size_t>(INT32_MAX)) {
-    Logger::LogError("RealTimeClient: message too long to send: " + std::to_string(message.Content->size()));
-    return;
-  }
+  if (!socket || State() != ConnectState::connected) return SendResult::notSent;
   const auto header = RTCUtility::ConvertIntToBytes(static_cast<int32_t>(message.Content->size()));
   int error = 0;
   // Header and body leave in one gather write: a frame is then one segment, not two.
-  if (socket->SendAll(header, *message.Content, error)) return;
+  if (socket->SendAll(header, *message.Content, error)) return SendResult::written;
   // A socket we shut down ourselves fails its writes; that is the close, not a broken connection.
-  if (socket->IsShut()) return;
-  Logger::LogError("RealTimeClient: send failed: " + Errno(error));
-  SetStateFor(socket, ConnectState::connectFail);
+  if (!socket->IsShut()) {
+    Logger::LogError("RealTimeClient: send failed: " + Errno(error));
+    SetStateFor(socket, ConnectState::connectFail);
+  }
+  return SendResult::notSent;
 }
 
 void RealTimeClient::Disconnect() {

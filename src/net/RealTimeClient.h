@@ -61,15 +61,22 @@ class RealTimeClient : public std::enable_shared_from_this<RealTimeClient> {
   RealTimeClient(const RealTimeClient&) = delete;
   RealTimeClient& operator=(const RealTimeClient&) = delete;
 
-  // Starts connecting and returns at once; nothing happens while connecting or connected. An empty host is
-  // logged as an error and starts nothing.
+  // Starts connecting and returns at once; nothing happens while connecting or connected. An empty host, and a
+  // host name that does not resolve, end as connectFail (logged): no connect is started.
   void Connect();
   // Ends the connection: its receive thread stops, the socket is shut down (and closed once no thread uses it),
   // the state becomes disconnected. No state change of that connection is reported afterwards.
   void Disconnect();
+  // What became of a frame handed to SendRTCMessage.
+  enum class SendResult : uint8_t {
+    written,  // the whole frame went to the socket
+    notSent,  // not wholly written: not connected, or the connection closed or broke during the write
+    refused,  // no bytes, or too long to frame: it can never be sent
+  };
   // Writes one frame (length, then the bytes unchanged) on the caller's thread, blocking; does nothing unless
-  // connected. Call it from one sending thread.
-  void SendRTCMessage(const RTCMessage& message);
+  // connected. Call it from one sending thread. A frame that is notSent may be sent again whole on another
+  // connection: the peer never saw its end, so it never read it.
+  SendResult SendRTCMessage(const RTCMessage& message);
 
   const std::string& URL() const { return url_; }
   int Port() const { return port_; }

@@ -51,7 +51,7 @@ void WWWTimer::Finish() {
     error = request_->error().empty() ? std::string("The transfer failed") : request_->error();
   }
   if (!error || error->empty()) {
-    bytes = request_->data();
+    bytes = request_->TakeData();
     error.reset();
     process = 1;
   } else {

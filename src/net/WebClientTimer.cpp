@@ -7,8 +7,9 @@
 
 namespace Vantor::Network {
 
-WebClientTimer::WebClientTimer(std::string url, std::optional<std::string> filePath, float limitSeconds)
-    : url_(std::move(url)), filePath_(std::move(filePath)), limit_(limitSeconds) {}
+WebClientTimer::WebClientTimer(std::string url, std::optional<std::string> filePath, float limitSeconds,
+                               uint64_t maxBytes)
+    : url_(std::move(url)), filePath_(std::move(filePath)), limit_(limitSeconds), maxBytes_(maxBytes) {}
 
 bool WebClientTimer::keepWaiting() {
   if (stage_ == Stage::Finished) return false;
@@ -43,6 +44,7 @@ void WebClientTimer::Begin() {
     return;
   }
   client_.emplace(engine::WebRequest::Get(url_));
+  client_->SetMaxBytes(maxBytes_);
   if (filePath_) client_->SetDownloadFile(*filePath_);
   if (!client_->Send()) OnCompleted();
 }
@@ -51,7 +53,7 @@ void WebClientTimer::OnCompleted() {
   if (client_->result() != engine::WebRequestResult::Success) {
     error = TransferErrorText(*client_);
   } else if (!filePath_) {
-    downloadString_ = client_->text();
+    downloadString_ = client_->TakeText();
   }
   done_ = true;
 }

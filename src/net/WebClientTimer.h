@@ -17,8 +17,13 @@ class WebClientTimer {
  public:
   // filePath null reads the answer as text; otherwise it is written to that file, which appears only
   // when the whole answer arrived. The limit is in seconds of frame time (the scaled delta time of the
-  // frames that evaluate the wait). Nothing is sent before the first keepWaiting().
-  WebClientTimer(std::string url, std::optional<std::string> filePath, float limitSeconds);
+  // frames that evaluate the wait). maxBytes bounds the answer: more ends the transfer as a failure
+  // (at once when its Content-Length says more). Nothing is sent before the first keepWaiting().
+  WebClientTimer(std::string url, std::optional<std::string> filePath, float limitSeconds,
+                 uint64_t maxBytes = kDefaultMaxBytes);
+
+  // What a caller that names no limit may receive: enough for an image or a small document.
+  static constexpr uint64_t kDefaultMaxBytes = uint64_t{8} << 20;
   // A transfer still running is aborted, and nothing it would have delivered is kept.
   ~WebClientTimer() = default;
   WebClientTimer(const WebClientTimer&) = delete;
@@ -49,6 +54,7 @@ class WebClientTimer {
   const std::string url_;
   const std::optional<std::string> filePath_;
   const float limit_;
+  const uint64_t maxBytes_;
   std::optional<std::string> downloadString_;
   std::optional<engine::WebRequest> client_;
   float elapsed_ = 0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/io/ScriptPath.h"
 #include "engine/lua/LuaBinder.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/render/Texture2D.h"
@@ -33,6 +34,10 @@ Vantor::Callback<const std::string&> Text(const LuaTextCallback& callback) {
 }
 
 using Social = SocialNetworkConnector;
+
+// A path a script hands to a file operation, inside the data folder (engine::ScriptPath); a refused one is a
+// Lua error naming the function and the path. An empty path stays empty: it names no file.
+std::string InData(const std::string& path) { return engine::ScriptPath::Confine(path); }
 
 }  // namespace
 
@@ -75,12 +80,13 @@ void BindBridgesClasses(engine::LuaRegistry& r) {
       .Static("GetiOSDeviceToken", &Social::GetiOSDeviceToken);
 
   r.BindStatic("PlatformUtilies")
-      .Function("LoadImageAsTexture", &PlatformUtilies::LoadImageAsTextureForScript)
+      .Function("LoadImageAsTexture",
+                [](const std::string& path) { return PlatformUtilies::LoadImageAsTextureForScript(InData(path)); })
       .Function("LaunchImageChooser", &PlatformUtilies::LaunchImageChooser)
       .Function("setClipboardContent", &PlatformUtilies::setClipboardContent)
       .Function("shareContent", &PlatformUtilies::shareContent)
       .Function("GetDeepLinkPath", &PlatformUtilies::GetDeepLinkPath)
-      .Function("ScanAndroidFile", &PlatformUtilies::ScanAndroidFile)
+      .Function("ScanAndroidFile", [](const std::string& path) { PlatformUtilies::ScanAndroidFile(InData(path)); })
       .Function("StopRecording", &PlatformUtilies::StopRecording)
       .Function("StopBroadcast", &PlatformUtilies::StopBroadcast)
       .Function("shareToWechat", &PlatformUtilies::shareToWechat)
@@ -162,15 +168,22 @@ void BindBridgesClasses(engine::LuaRegistry& r) {
       .Function("TrakingIOPayEnd", &Tracker::TrakingIOPayEnd)
       .Function("TrakingIOSetEvent", &Tracker::TrakingIOSetEvent);
 
+  // The head image is written to (downloads) or read from (uploads) the local path.
   r.BindStatic("ImageSyncTask")
-      .Function("DownloadImage", &ImageSyncTask::DownloadImage)
-      .Function("UploadImage", &ImageSyncTask::UploadImage);
+      .Function("DownloadImage",
+                [](int64_t uid, const std::string& serverIcon, const std::string& localFilePath) {
+                  ImageSyncTask::DownloadImage(uid, serverIcon, InData(localFilePath));
+                })
+      .Function("UploadImage", [](int64_t uid, const std::string& localFilePath) {
+        ImageSyncTask::UploadImage(uid, InData(localFilePath));
+      });
 
   r.BindStatic("IOUtils")
-      .Function("DirectoryCreate", &IOUtils::DirectoryCreate)
-      .Function("DirectoryExists", &IOUtils::DirectoryExists)
+      .Function("DirectoryCreate", [](const std::string& path) { return IOUtils::DirectoryCreate(InData(path)); })
+      .Function("DirectoryExists", [](const std::string& path) { return IOUtils::DirectoryExists(InData(path)); })
       .Function("WriteBytesToFile", [](const std::string& path, engine::Texture2D* texture) {
+        const std::string file = InData(path);
         if (texture == nullptr) throw std::invalid_argument("no texture to write");
-        return IOUtils::WriteBytesToFile(path, *texture);
+        return IOUtils::WriteBytesToFile(file, *texture);
       });
 }

@@ -1,8 +1,16 @@
 #include "platform_bridges/DesktopJavaDefaults.h"
 
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "bundle_update/BytesLoader.h"
+#include "engine/io/Application.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/ZipPackage.h"
 #include "engine/platform/JavaBridge.h"
+#include "foundation/Logger.h"
 #include "platform_bridges/GoogleCheckout.h"
 #include "platform_bridges/NotificationManager.h"
 #include "platform_bridges/OfflineNotifier.h"
@@ -16,6 +24,23 @@ void Neutral(const char* className, std::initializer_list<const char*> methods) 
   for (const char* method : methods) {
     engine::JavaBridge::Register(className, method, [](const engine::JavaArgs&) { return engine::JavaValue(); });
   }
+}
+
+// The package reader's copy: the entry "assets/" + name of the package (a zip here) to the output path.
+engine::JavaValue ReadToFile(const engine::JavaArgs& args) {
+  const std::optional<std::string> name = args.at(0).As<std::string>();
+  const std::optional<std::string> out = args.at(1).As<std::string>();
+  if (!name || !out || name->empty() || out->empty()) return engine::JavaValue(false);
+  std::string error;
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<engine::ZipPackage> package = engine::ZipPackage::Open(engine::Application::dataPath(), &error);
+  if (package == nullptr || !package->Read("assets/" + *name, &bytes, &error)) {
+    Logger::LogWarning("Cannot read " + *name + " from the package: " + error);
+    return engine::JavaValue(false);
+  }
+  const engine::IoResult written = engine::AtomicFile::WriteAtomic(*out, bytes);
+  if (!written) Logger::LogWarning("Cannot write " + *out + ": " + written.message);
+  return engine::JavaValue(written.ok);
 }
 
 }  // namespace
@@ -36,7 +61,9 @@ void DesktopJavaDefaults::Install() {
   // No deep link started this program.
   engine::JavaBridge::Register(PlatformUtilies::kGoogleBridge, "GetDeepLinkPath",
                                [](const engine::JavaArgs&) { return engine::JavaValue(std::string()); });
+  Neutral(Vantor::BytesLoader::kReaderClass, {"Open"});
+  engine::JavaBridge::Register(Vantor::BytesLoader::kReaderClass, "ReadToFile", &ReadToFile);
   // Push works through the engine's push-messaging stand-in, which the player may feed.
-  engine::JavaBridge::Register(OfflineNotifier::kConnectorClass, OfflineNotifier::kErrorCodeField,
-                               [](const engine::JavaArgs&) { return engine::JavaValue(0); });
+  engine::JavaBridge::RegisterStaticField(OfflineNotifier::kConnectorClass, OfflineNotifier::kErrorCodeField,
+                                          engine::JavaValue(0));
 }

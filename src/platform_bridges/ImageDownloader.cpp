@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Time.h"
+#include "engine/io/Application.h"
 #include "engine/web/WebRequest.h"
 #include "foundation/Logger.h"
 #include "net/WebClientTimer.h"
@@ -44,10 +46,35 @@ engine::Routine ImageDownloader::CheckJobQueue() {
   }
 }
 
+std::string ImageDownloader::IconsFolder() {
+  return engine::Application::persistentDataPath() + "/" + BaseDefine::kPlayerIconsFolder;
+}
+
+bool ImageDownloader::IsInIconsFolder(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(IconsFolder(), ec);
+  if (ec || path.empty()) return false;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+  if (ec || file.parent_path().empty()) return false;
+  // Below the folder, the folder itself excluded.
+  auto f = folder.begin();
+  auto p = file.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (p == file.end() || *p != *f) return false;
+  }
+  return p != file.end() && !p->empty();
+}
+
 engine::Routine ImageDownloader::DownloadImageInternal(std::string serverIcon, std::string localFilePath) {
   // The name comes from game data and becomes part of the URL.
   if (!Vantor::IsSafeResourceName(serverIcon)) {
     Logger::LogWarning("Head image name refused: " + Vantor::PrintableName(serverIcon));
+    co_return;
+  }
+  // The path comes from the scripts: the download writes only where head images live.
+  if (!IsInIconsFolder(localFilePath)) {
+    Logger::LogWarning("Head image path refused, it is outside " + IconsFolder() + ": " +
+                       Vantor::PrintableName(localFilePath));
     co_return;
   }
   auto timer = std::make_shared<Vantor::Network::WebClientTimer>(BaseDefine::DownloadHeaderImageURL() + serverIcon,
@@ -77,7 +104,16 @@ engine::Routine ImageDownloader::UploadImageInternal(int64_t uid, std::string lo
   auto request = std::make_shared<engine::WebRequest>(
       engine::WebRequest::Post(BaseDefine::UploadHeaderImageURL(), std::move(form)));
   request->Send();
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  float waited = 0.0f;
+  while (!request->isDone()) {
+    if (waited > kUploadLimitSeconds) {
+      Logger::LogWarning("Head image upload timed out: " + std::to_string(uid));
+      request->Abort();
+      co_return;
+    }
+    co_await engine::NextFrame{};
+    waited += engine::Time::deltaTime();
+  }
   if (request->result() == engine::WebRequestResult::Success) {
     LuaManager::Instance().CallMyFuntion("ImageUpdated", {engine::LuaValue(uid)});
   }

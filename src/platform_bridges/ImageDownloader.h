@@ -14,6 +14,13 @@ class ImageDownloader : public engine::Behaviour {
  public:
   // Limit on one download, in seconds of frame time.
   static constexpr float kDownloadLimitSeconds = 90.0f;
+  // Limit on one upload, in seconds of frame time: a server that never answers must not hold the queue.
+  static constexpr float kUploadLimitSeconds = 90.0f;
+
+  // The folder head images are downloaded into: the persistent-data folder's "playericons".
+  static std::string IconsFolder();
+  // True when path names a file inside IconsFolder() (after resolving "..", links and the like).
+  static bool IsInIconsFolder(const std::string& path);
 
   // Queues the job: null is ignored, a job of the same player and direction as one already queued is
   // dropped, an upload goes to the front and a download to the back.

@@ -17,7 +17,7 @@ void OfflineNotifier::Awake() {
 void OfflineNotifier::Start() {
   int32_t errorCode = -1;
   try {
-    errorCode = engine::JavaBridge::CallStatic<int32_t>(kConnectorClass, kErrorCodeField);
+    errorCode = engine::JavaBridge::GetStaticField<int32_t>(kConnectorClass, kErrorCodeField);
   } catch (const std::exception& e) {
     Logger::LogWarning(std::string("Push messaging unavailable: ") + e.what());
   }

@@ -9,7 +9,7 @@
 class OfflineNotifier : public engine::Behaviour {
  public:
   static constexpr const char* kConnectorClass = "com.vantorplay.googleplatform.GoogleConnector";
-  // A static int field of the connector class, read through the Java bridge under its name; 0 means push works.
+  // A static int field of the connector class (not a method); 0 means push works.
   static constexpr const char* kErrorCodeField = "errorcode";
 
   // The last push token received.

@@ -13,13 +13,17 @@ std::vector<std::string> ABFetcher::FindDependencyCycle(const AB& record) {
     return f.ab ? f.ab->dependencies : record.dependencies;
   };
   std::unordered_set<std::string, engine::AsciiFoldHash, engine::AsciiFoldEqual> done;
+  std::unordered_set<std::string, engine::AsciiFoldHash, engine::AsciiFoldEqual> onPath;  // the stack's records
   std::vector<Frame> stack;
   stack.push_back({nullptr, 0});
   while (!stack.empty()) {
     Frame& top = stack.back();
     const std::vector<std::string>& deps = depsOf(top);
     if (top.next >= deps.size()) {
-      if (top.ab) done.insert(top.ab->bundle);
+      if (top.ab) {
+        done.insert(top.ab->bundle);
+        onPath.erase(top.ab->bundle);
+      }
       stack.pop_back();
       continue;
     }
@@ -31,12 +35,10 @@ std::vector<std::string> ABFetcher::FindDependencyCycle(const AB& record) {
       cycle.push_back(record.bundle);
       return cycle;
     }
-    if (done.count(dep)) continue;
-    bool onPath = false;
-    for (size_t i = 1; i < stack.size() && !onPath; ++i) onPath = engine::AsciiEqualsFolded(stack[i].ab->bundle, dep);
-    if (onPath) continue;  // a loop that does not pass through `record`: not ours to report
+    if (done.count(dep) || onPath.count(dep)) continue;  // on the path: a loop that does not pass through `record`
     std::shared_ptr<AB> next = GetAbByBundle(dep);
     if (!next) continue;
+    onPath.insert(next->bundle);
     stack.push_back({std::move(next), 0});
   }
   return {};

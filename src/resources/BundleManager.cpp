@@ -24,23 +24,20 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// "a -> b -> a" from the walk's path and the bundle that closes the loop.
-std::string LoopText(const std::vector<std::string>& path, const std::string& again) {
+// Names on the walk's current path, for the cycle check in constant time per step.
+using NameSet = std::unordered_set<std::string, engine::AsciiFoldHash, engine::AsciiFoldEqual>;
+
+// "a -> b -> a": the part of the walk's path from `again` on, closed by it. Built only on refusal.
+template <class Frames>
+std::string LoopText(const Frames& stack, const std::string& again) {
   std::vector<std::string> loop;
   bool in = false;
-  for (const std::string& name : path) {
-    in = in || engine::AsciiEqualsFolded(name, again);
-    if (in) loop.push_back(name);
+  for (const auto& frame : stack) {
+    in = in || engine::AsciiEqualsFolded(frame.record->bundle, again);
+    if (in) loop.push_back(frame.record->bundle);
   }
   loop.push_back(again);
   return DescribeCycle(loop);
-}
-
-bool OnPath(const std::vector<std::string>& path, std::string_view bundle) {
-  for (const std::string& name : path) {
-    if (engine::AsciiEqualsFolded(name, bundle)) return true;
-  }
-  return false;
 }
 
 // The name as the built-in resources know it: without its last extension, unless that dot comes first.
@@ -146,54 +143,67 @@ std::shared_ptr<engine::AssetBundle> BundleManager::LoadBundle(const std::shared
 
 bool BundleManager::LoadBundleWithDependencies(const std::shared_ptr<AB>& record) {
   if (record == nullptr) return false;
-  std::vector<std::string> path;
-  return LoadWithDependencies(record, path);
-}
+  // Depth first with a stack of its own: a chain of records as long as a manifest can make it neither
+  // exhausts the call stack nor costs more than one visit per record.
+  struct Frame {
+    std::shared_ptr<AB> record;
+    size_t next = 0;  // the next dependency to look at
+  };
+  std::vector<Frame> stack;
+  NameSet onPath;
+  enum class Entered { Loaded, Pushed, Refused };
+  auto enter = [&](const std::shared_ptr<AB>& ab) {
+    auto loaded = loadedBundles_.find(std::string_view(ab->bundle));
+    if (loaded != loadedBundles_.end()) {
+      if (loaded->second->isLoaded()) return Entered::Loaded;
+      loadedBundles_.erase(loaded);  // unloaded behind our back: load it again
+    }
+    if (onPath.count(ab->bundle) > 0) {
+      Logger::LogError("Refused to load bundles on a dependency cycle: " + LoopText(stack, ab->bundle));
+      return Entered::Refused;
+    }
+    if (!Vantor::IsSafeResourceName(ab->bundle)) {
+      Logger::LogError("Refused to load a bundle with an unsafe name: " + Vantor::PrintableName(ab->bundle));
+      return Entered::Refused;
+    }
+    onPath.insert(ab->bundle);
+    stack.push_back({ab, 0});
+    return Entered::Pushed;
+  };
 
-bool BundleManager::LoadWithDependencies(const std::shared_ptr<AB>& record, std::vector<std::string>& path) {
-  auto loaded = loadedBundles_.find(std::string_view(record->bundle));
-  if (loaded != loadedBundles_.end()) {
-    if (loaded->second->isLoaded()) return true;
-    loadedBundles_.erase(loaded);  // unloaded behind our back: load it again
-  }
-  if (OnPath(path, record->bundle)) {
-    Logger::LogError("Refused to load bundles on a dependency cycle: " + LoopText(path, record->bundle));
+  if (enter(record) == Entered::Refused) return false;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.record->dependencies.size()) {
+      const std::string& dependency = top.record->dependencies[top.next++];
+      std::shared_ptr<AB> dep = GetAB(dependency);
+      if (dep == nullptr) {
+        Logger::LogError("Dependency bundle not exist: " + dependency);
+        return false;
+      }
+      if (enter(dep) == Entered::Refused) return false;
+      continue;
+    }
+    // Every dependency is loaded: now the bundle itself. The record outlives this even when the
+    // fetcher drops it.
+    const std::shared_ptr<AB> ab = std::move(top.record);
+    stack.pop_back();
+    onPath.erase(ab->bundle);
+    const std::string file = ResManager::GetLocalPath(ab->bundle);
+    if (FileExists(file)) {
+      std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(file);
+      if (bundle != nullptr) {
+        loadedBundles_[ab->bundle] = std::move(bundle);
+        continue;
+      }
+      Logger::LogError("Failed to load bundle " + ab->bundle + " from path: " + file);
+    } else {
+      Logger::LogError("Bundle does not exist: " + file);
+    }
+    if (fetcher_ != nullptr) fetcher_->BundleFailed(ab->bundle);
     return false;
   }
-  if (!Vantor::IsSafeResourceName(record->bundle)) {
-    Logger::LogError("Refused to load a bundle with an unsafe name: " + Vantor::PrintableName(record->bundle));
-    return false;
-  }
-  path.push_back(record->bundle);
-  for (const std::string& dependency : record->dependencies) {
-    std::shared_ptr<AB> dep = GetAB(dependency);
-    if (dep == nullptr) {
-      Logger::LogError("Dependency bundle not exist: " + dependency);
-      path.pop_back();
-      return false;
-    }
-    if (!LoadWithDependencies(dep, path)) {
-      path.pop_back();
-      return false;
-    }
-  }
-  path.pop_back();
-
-  const std::string file = ResManager::GetLocalPath(record->bundle);
-  if (FileExists(file)) {
-    std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(file);
-    if (bundle != nullptr) {
-      loadedBundles_[record->bundle] = std::move(bundle);
-      return true;
-    }
-    Logger::LogError("Failed to load bundle " + record->bundle + " from path: " + file);
-  } else {
-    Logger::LogError("Bundle does not exist: " + file);
-  }
-  // The record outlives this call even when the fetcher drops it.
-  const std::string bundle = record->bundle;
-  if (fetcher_ != nullptr) fetcher_->BundleFailed(bundle);
-  return false;
+  return true;
 }
 
 void BundleManager::UnloadBundle(std::string_view bundle) {
@@ -332,27 +342,42 @@ std::optional<BundleNameSet> BundleManager::GetRelatedBundles(ABFetcher* fetcher
 }
 
 bool BundleManager::CollectDependencies(ABFetcher* fetcher, const std::shared_ptr<AB>& record, BundleNameSet& set) {
-  std::vector<std::string> path;
-  return fetcher != nullptr && record != nullptr && Collect(fetcher, record, set, path);
-}
+  if (fetcher == nullptr || record == nullptr) return false;
+  // Depth first in the order the records list their dependencies, with a stack of its own: linear in
+  // the records and their dependencies, however long a chain the manifest holds.
+  struct Frame {
+    std::shared_ptr<AB> record;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  NameSet onPath;
+  auto enter = [&](const std::shared_ptr<AB>& ab) {
+    if (onPath.count(ab->bundle) > 0) {
+      Logger::LogError("Refused bundles on a dependency cycle: " + LoopText(stack, ab->bundle));
+      return false;
+    }
+    if (!set.Add(ab->bundle)) return true;  // collected with its dependencies already
+    onPath.insert(ab->bundle);
+    stack.push_back({ab, 0});
+    return true;
+  };
 
-bool BundleManager::Collect(ABFetcher* fetcher, const std::shared_ptr<AB>& record, BundleNameSet& set,
-                            std::vector<std::string>& path) {
-  if (OnPath(path, record->bundle)) {
-    Logger::LogError("Refused bundles on a dependency cycle: " + LoopText(path, record->bundle));
-    return false;
-  }
-  if (!set.Add(record->bundle)) return true;  // collected with its dependencies already
-  path.push_back(record->bundle);
-  for (const std::string& dependency : record->dependencies) {
+  if (!enter(record)) return false;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next >= top.record->dependencies.size()) {
+      onPath.erase(top.record->bundle);
+      stack.pop_back();
+      continue;
+    }
+    const std::string& dependency = top.record->dependencies[top.next++];
     std::shared_ptr<AB> dep = fetcher->GetAbByBundle(dependency);
     if (dep == nullptr) {
       Logger::LogError("Failed to get dependency bundle: " + dependency);
       return false;
     }
-    if (!Collect(fetcher, dep, set, path)) return false;
+    if (!enter(dep)) return false;
   }
-  path.pop_back();
   return true;
 }
 

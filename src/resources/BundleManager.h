@@ -104,7 +104,8 @@ class BundleManager {
   // The bundles and all their dependencies; none (logged) when a record is missing or a dependency loop
   // is met.
   static std::optional<BundleNameSet> GetRelatedBundles(ABFetcher* fetcher, const std::vector<std::string>& bundles);
-  // Adds the record's bundle and, depth first, its dependencies; false (logged) as above.
+  // Adds the record's bundle and, depth first, its dependencies; false (logged) as above. Both walks are
+  // iterative and visit each record once.
   static bool CollectDependencies(ABFetcher* fetcher, const std::shared_ptr<AB>& record, BundleNameSet& set);
 
   Vantor::AssetsRes::ShadersCache& shaderCache() { return shaderCache_; }
@@ -116,9 +117,6 @@ class BundleManager {
 
  private:
   BundleManager() = default;
-  bool LoadWithDependencies(const std::shared_ptr<AB>& record, std::vector<std::string>& path);
-  static bool Collect(ABFetcher* fetcher, const std::shared_ptr<AB>& record, BundleNameSet& set,
-                      std::vector<std::string>& path);
 
   Vantor::AssetsRes::ShadersCache shaderCache_;
   ABFetcher* fetcher_ = nullptr;

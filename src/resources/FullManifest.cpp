@@ -281,6 +281,7 @@ void FullManifest::Validate() {
 // Drops every record that lies on a dependency loop (the strongly connected parts of the
 // dependency graph with more than one record, and records that depend on themselves).
 void FullManifest::DropCycles() {
+  droppedOnCycles_.clear();
   std::vector<std::shared_ptr<AB>> nodes(abMap_.begin(), abMap_.end());
   const size_t n = nodes.size();
   std::unordered_map<const AB*, size_t> id;
@@ -344,7 +345,10 @@ void FullManifest::DropCycles() {
         for (auto it = component.rbegin(); it != component.rend(); ++it) names.push_back(nodes[*it]->bundle);
         if (names.size() == 1) names.push_back(names.front());
         Log::Error("Refused bundle records on a dependency cycle: " + DescribeCycle(names));
-        for (size_t w : component) dropped[w] = true;
+        for (size_t w : component) {
+          dropped[w] = true;
+          droppedOnCycles_.push_back(nodes[w]->bundle);
+        }
         any = true;
       }
     }
@@ -364,6 +368,8 @@ bool FullManifest::Parse(std::string_view text) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
+    // Texts written with CRLF line ends read like LF ones: a carriage return at the end ends the line.
+    if (line.ends_with('\r')) line.remove_suffix(1);
     start = end + 1;
     ++lineNumber;
     if (line.substr(0, kImagePrefix.size()) == kImagePrefix) {

@@ -44,6 +44,10 @@ class FullManifest : public ABFetcher {
   // until then `Validate` and `RefrshSave` have no folder to work in and say so.
   using LocalPathFn = std::function<std::string(std::string_view name)>;
   static void SetLocalPathSource(LocalPathFn source);
+
+  // The largest manifest text read from outside (the package's "manifest_in", the content network's
+  // "manifest2"): it lists every asset of every bundle, which stays far below this.
+  static constexpr size_t kMaxTextSize = size_t{64} << 20;
   static std::optional<std::string> LocalPath(std::string_view name);
 
   FullManifest();
@@ -88,6 +92,8 @@ class FullManifest : public ABFetcher {
   void SetTexInfos(const std::vector<TexInfo>& list);
 
   bool IsSimplified() const { return isSimplified_; }
+  // The bundles whose records the last read dropped because they lie on a dependency cycle.
+  const std::vector<std::string>& DroppedOnCycles() const { return droppedOnCycles_; }
   void Simplify();
   // Simplifies, then drops the records whose bundle file is missing from the local resource folder.
   void Validate();
@@ -124,6 +130,7 @@ class FullManifest : public ABFetcher {
   struct AssetIndex;
   std::unique_ptr<AssetIndex> assetIndex_;
   bool isSimplified_ = false;
+  std::vector<std::string> droppedOnCycles_;
 };
 
 }  // namespace Vantor::AssetsRes

@@ -7,6 +7,11 @@ ImageResGroup::ImageResGroup(const std::vector<std::string>& names, int32_t grou
     Logger::LogError("ImageResGroup: negative group count " + std::to_string(groupCount));
     return;
   }
+  if (groupCount > kMaxGroups) {
+    Logger::LogError("ImageResGroup: group count above " + std::to_string(kMaxGroups) + ": " +
+                     std::to_string(groupCount));
+    return;
+  }
   Groups = groupCount;
   if (groupCount == 0) return;
   const size_t count = static_cast<size_t>(groupCount);

@@ -9,7 +9,9 @@
 
 class ImageResGroup {
  public:
-  // `groupCount` lists of (names / groupCount) entries each, consecutive in name order; names beyond
+  // Most lists a group holds; each is a vector of its own even when empty.
+  static constexpr int32_t kMaxGroups = 4096;
+  // `groupCount` (0 to kMaxGroups, else logged and empty) lists of (names / groupCount) entries each, consecutive in name order; names beyond
   // groupCount x that size are left out; a name that is not registered leaves an empty entry.
   ImageResGroup(const std::vector<std::string>& names, int32_t groupCount);
 

@@ -24,7 +24,7 @@ bool EndsWithFolded(std::string_view text, std::string_view ending) {
 }  // namespace
 
 bool IsSafeResourceName(std::string_view name) {
-  if (name.empty() || name.front() == '.') return false;
+  if (name.empty() || name.size() > kMaxResourceNameLength || name.front() == '.') return false;
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
               c == '@' || c == '-';

@@ -6,6 +6,7 @@
 #include "bundle_update/DownloadBehaviour.h"
 #include "bundle_update/DownloadOpenningBundles.h"
 #include "bundle_update/MyDownloadingUI.h"
+#include "bundle_update/StagedFile.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
@@ -16,6 +17,7 @@
 #include "engine/io/Application.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
+#include "engine/web/WebIoThread.h"
 #include "engine/ui/UIAtlasComponent.h"
 #include "foundation/Logger.h"
 #include "foundation/UnicodeParser.h"
@@ -42,6 +44,18 @@ PathState& Paths() {
   return *state;
 }
 
+// A process killed mid-write leaves its staging and partial-download files behind; none of this process's
+// own exist yet when the folder is first used, so every one found is a leftover.
+void RemoveLeftovers(const std::string& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!Vantor::StagedFile::IsStagingName(name) && !engine::WebIoThread::IsPartialDownloadName(name)) continue;
+    std::error_code removeError;
+    if (it->is_regular_file(removeError)) std::filesystem::remove(it->path(), removeError);
+  }
+}
+
 std::string LocalFolderFor(engine::RuntimePlatform platform) {
   switch (platform) {
     case engine::RuntimePlatform::Android:
@@ -64,6 +78,7 @@ void ResManager::InitPaths() {
     std::filesystem::create_directories(folder, ec);
     if (ec) Logger::LogError("Cannot create the local resource folder " + folder + ": " + ec.message());
   }
+  RemoveLeftovers(folder);
   s.localFolder = std::move(folder);
   s.inpackBase = "jar:file://" + engine::Application::dataPath() + "!/assets/";
   FullManifest::SetLocalPathSource([](std::string_view name) { return GetLocalPath(name); });

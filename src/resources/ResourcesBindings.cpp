@@ -65,6 +65,7 @@ void BindResourcesClasses(engine::LuaRegistry& r) {
 
   r.BindClass<ImageResGroup>("ImageResGroup")
       .Constructor<std::vector<std::string>, int32_t>()
+      .Range(2, 0, ImageResGroup::kMaxGroups)
       .Property("Groups", &ImageResGroup::Groups)
       .Property("Frames", &ImageResGroup::Frames);
 }

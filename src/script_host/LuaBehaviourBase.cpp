@@ -11,6 +11,14 @@ void LuaBehaviourBase::BindTable(const engine::LuaTable&) {}
 
 engine::LuaTable LuaBehaviourBase::EnsureTable() {
   if (luaTable) return luaTable->table();
+  // The module's script runs while its table is made, and may reach this component: it finds no table yet
+  // (a second one made now would be made in the storage the first is being made in).
+  if (makingTable_) return {};
+  struct Making {
+    bool& flag;
+    explicit Making(bool& f) : flag(f) { flag = true; }
+    ~Making() { flag = false; }
+  } making(makingTable_);
   if (lua.empty()) {
     // The default module gets no per-frame calls.
     lua = std::string(DEFAULT_LUA_VALUE);

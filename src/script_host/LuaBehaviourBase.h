@@ -67,4 +67,7 @@ class LuaBehaviourBase : public engine::Behaviour {
   std::optional<MyLuaTable> luaTable;
   engine::LuaFunction updateFunction;
   engine::LuaFunction lateUpdateFunction;
+
+ private:
+  bool makingTable_ = false;  // EnsureTable is running the module's script
 };

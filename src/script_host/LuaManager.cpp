@@ -174,8 +174,16 @@ engine::LuaTable LuaManager::Fetch(std::string_view name) {
     lua_pop(L, 1);
     it = chunks.insert_or_assign(std::string(name), std::move(chunk)).first;
   }
+  // A copy: the script may fetch other modules, or restart the host, which changes the cache meanwhile.
+  const engine::LuaFunction chunk = it->second;
+  // Every run starts in the globals: a module that gave its chunk an environment of its own (setfenv)
+  // changed the cached function, not what the next fetch should see.
+  chunk.Push(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_setfenv(L, -2);
+  lua_pop(L, 1);
   engine::LuaError error;
-  const engine::LuaValue result = it->second.Call({}, &error);
+  const engine::LuaValue result = chunk.Call({}, &error);
   if (error.failed) {
     engine::LuaState::Report(error);
     Logger::LogError("Failed to do LuaState.DoTable: " + std::string(name));

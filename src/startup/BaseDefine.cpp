@@ -6,12 +6,14 @@
 #include <random>
 #include <system_error>
 
+#include "engine/assets/AsciiFold.h"
 #include "engine/io/Application.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/PlayerPrefs.h"
 #include "foundation/Logger.h"
 #include "foundation/MathUtils.h"
 #include "foundation/Utils.h"
+#include "resources/NameRule.h"
 #include "startup/Settings.h"
 
 namespace {
@@ -57,6 +59,15 @@ Store& RawStore() {
 }
 
 std::string PersistentFile(const char* name) { return engine::Application::persistentDataPath() + "/" + name; }
+
+// The bundle update reads whatever the base names; a local folder would let a directory answer
+// install local files as bundles.
+bool IsWebBase(std::string_view url) {
+  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() > scheme.size() && engine::AsciiEqualsFolded(url.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -180,7 +191,15 @@ void BaseDefine::SaveCurrentSSOIndex() {
 void BaseDefine::SetCDNPath(const std::optional<std::string>& list) {
   if (!list) return;
   Store& s = S();
-  s.cdnUrls = Split(*list, ';', true);
+  std::vector<std::string> bases;
+  for (std::string& base : Split(*list, ';', true)) {
+    if (IsWebBase(base)) {
+      bases.push_back(std::move(base));
+    } else {
+      Logger::LogError("Skipped a content-network base that is not http or https: " + Vantor::PrintableName(base));
+    }
+  }
+  s.cdnUrls = std::move(bases);
   s.cdnIndex = 0;
 }
 

@@ -32,6 +32,7 @@ class BaseDefine {
   static void SaveCurrentSSOIndex();
 
   // Content-network list from ";"-separated text (empty parts dropped, index back to 0); nothing for none.
+  // Only http and https bases are taken: any other (a "file://" folder, say) is logged and skipped.
   static void SetCDNPath(const std::optional<std::string>& list);
   static void ChangeCDNPath();
   // Current content-network base + platform folder; empty text, with an error logged, when there is no entry.

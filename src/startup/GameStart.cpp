@@ -76,6 +76,9 @@ void GameStart::Register() {
 }
 
 void GameStart::Awake() {
+  // The scripts change scenes; a restart still needs this driver and its flags afterwards.
+  KeepAcrossSceneLoads();
+  if (GameStart* earlier = current.get(); earlier != nullptr && earlier != this) TakeOver(*earlier);
   current = this;
   engine::ThreadPool::Instance().SetMaxThreads(kWorkerThreads, kIoThreads);
   if (ResManager::Instance() == nullptr) {
@@ -86,6 +89,25 @@ void GameStart::Awake() {
   if (engine::PlayerPrefs::GetInt("MusicOn", 1) == 1) {
     if (engine::AudioSource* audio = GetComponent<engine::AudioSource>()) audio->SetEnabled(true);
   }
+}
+
+void GameStart::KeepAcrossSceneLoads() {
+  engine::GameObject* object = gameObject();
+  if (object->survivesSceneLoad()) return;
+  // Only a root can be marked; marking the parent instead would keep the rest of the scene alive.
+  if (transform()->parent() != nullptr) transform()->SetParent(nullptr);
+  engine::Object::DontDestroyOnLoad(object);
+  markedRoot_ = object->survivesSceneLoad();
+}
+
+void GameStart::TakeOver(GameStart& earlier) {
+  address_ = earlier.address_;
+  failCount = earlier.failCount;
+  lastRequestUrl = earlier.lastRequestUrl;
+  // Its object belongs to the scene it came with again and goes with the next load.
+  if (earlier.markedRoot_ && earlier.gameObject() != gameObject()) earlier.gameObject()->SetSurvivesSceneLoad(false);
+  earlier.markedRoot_ = false;
+  engine::Object::Destroy(&earlier);
 }
 
 void GameStart::OnDestroy() {
@@ -127,7 +149,8 @@ engine::Routine GameStart::Connect() {
                                                            BaseDefine::GetChannelName(), useIpv6());
   lastRequestUrl = url;
   Logger::Log("SSO " + HttpServerApis::MaskedUrl(url));
-  auto timer = std::make_shared<Vantor::Network::WebClientTimer>(url, std::nullopt, kRequestTimeout);
+  auto timer =
+      std::make_shared<Vantor::Network::WebClientTimer>(url, std::nullopt, kRequestTimeout, kMaxAnswerBytes);
   co_await timer;
   if (timer->error) {
     Logger::LogWarning("Directory request failed: " + Masked(*timer->error));
@@ -135,7 +158,9 @@ engine::Routine GameStart::Connect() {
     co_return;
   }
   std::string error;
-  if (!OnHttpRequestResponed(timer->DownloadString().value_or(std::string()), &error)) {
+  static const std::string kNoAnswer;
+  const std::optional<std::string>& answer = timer->DownloadString();
+  if (!OnHttpRequestResponed(answer ? *answer : kNoAnswer, &error)) {
     Logger::LogError("Directory answer not applied: " + Masked(error));
     ReConnectSSO(error);
   }
@@ -193,14 +218,15 @@ bool GameStart::ApplySuccess(const JsonObject& answer, std::string& error) {
 
   SSOAnswerSteps::ApplyManifest(answer);
 
-  // Only an answer applied to its end closes the pass: one that fails half-way still counts as a failed
-  // attempt, so a directory that keeps failing that way reaches the "connect_fail" dialog.
-  failCount = 0;
-
+  // Only an answer applied to its end closes the pass: one that fails half-way (also when "Main" cannot
+  // be made) still counts as a failed attempt, so a directory that keeps failing that way reaches the
+  // "connect_fail" dialog.
   if (!answer.c_d_url) {
-    EnterGame();
+    if (!EnterGame(&error)) return false;
+    failCount = 0;
     return true;
   }
+  failCount = 0;
   const std::string upgradeUrl = *answer.c_d_url;
   const engine::Ref<GameStart> self(this);
   UICommon::ShowMessageBox(
@@ -208,7 +234,9 @@ bool GameStart::ApplySuccess(const JsonObject& answer, std::string& error) {
       Text("update_later"),
       [self](MessageBox* box) {
         CloseBox(box);
-        if (GameStart* driver = self.get()) driver->EnterGame();
+        GameStart* driver = self.get();
+        std::string reason;
+        if (driver != nullptr && !driver->EnterGame(&reason)) driver->ReConnectSSO(reason);
       },
       false, 0);
   return true;
@@ -279,37 +307,43 @@ void GameStart::ReConnectSSO(const std::string& error) {
       Text("leave_game"), [](MessageBox*) { Lua::QuitGame(); }, false, 0);
 }
 
-void GameStart::EnterGame() {
+bool GameStart::EnterGame(std::string* error) {
   if (engine::GameObject::Find(MainGOName) != nullptr) {
     if (ResManager* resources = ResManager::Instance()) {
       resources->DownloadBundles();
     } else {
       Logger::LogError("\"Main\" carries no resource manager: the bundle update cannot restart");
     }
-    return;
+    return true;
   }
-  BaseDefine::SaveCurrentSSOIndex();
   std::shared_ptr<engine::ObjectTemplate> prefab =
       BundleManager::Instance().GetAsset<engine::ObjectTemplate>("Main.prefab");
-  if (prefab == nullptr) {
-    Logger::LogError("Cannot create \"Main\": no object template \"Main.prefab\" in the bundles");
-    return;
+  engine::GameObject* main = prefab != nullptr ? engine::Instantiate(prefab) : nullptr;
+  if (main == nullptr) {
+    const std::string reason = "Cannot create \"Main\": no object template \"Main.prefab\" in the bundles";
+    Logger::LogError(reason);
+    if (error != nullptr) *error = reason;
+    return false;
   }
-  if (engine::GameObject* main = engine::Instantiate(prefab)) main->SetName(MainGOName);
+  // Saved only once the answer led somewhere: the next start begins with a directory that worked.
+  BaseDefine::SaveCurrentSSOIndex();
+  main->SetName(MainGOName);
+  return true;
 }
 
 void GameStart::RestartGame() {
+  // What the restart needs is checked first: tearing down without a driver to reconnect leaves a dead client.
+  GameStart* driver = current.get();
+  if (driver == nullptr || !driver->gameObject()->activeInHierarchy()) {
+    Logger::LogError("RestartGame: no start-up driver can run the restart; nothing was torn down");
+    return;
+  }
   RemoveLogHook();
   PlatformUtilies::StopBroadcast();
   PaymentManager::DestroyAll();
   SocialNetworkConnector::DestoryAll();
   GuideManagerWrapper::DestroyAll();
   if (ResManager* resources = ResManager::Instance()) resources->DestroyDontDestroyGo();
-  GameStart* driver = current.get();
-  if (driver == nullptr) {
-    Logger::LogError("RestartGame: no start-up driver is loaded");
-    return;
-  }
   driver->StartCoroutine(driver->RestartInternal());
 }
 

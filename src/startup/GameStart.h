@@ -29,6 +29,9 @@ class GameStart : public engine::Behaviour {
   static constexpr int kWorkerThreads = 16;
   static constexpr int kIoThreads = 16;
   static constexpr float kRequestTimeout = 15.0f;
+  // The directory answer is a small JSON object whose largest value is the remote manifest (Base64
+  // of at most MyManifest::kMaxTextSize decoded bytes, LZMA-compressed); a longer answer is refused.
+  static constexpr uint64_t kMaxAnswerBytes = uint64_t{8} << 20;
   // Countdown of the closed-server dialogs when the answer names none.
   static constexpr int kClosedCountdown = 300;
 
@@ -46,9 +49,10 @@ class GameStart : public engine::Behaviour {
   // The address lookup finished; the next late-frame step sends the request.
   bool connectPending() const { return address_->connectPending.load(std::memory_order_acquire); }
 
-  // ---- Script operations. They act on the driver of the loaded "Login" scene.
+  // ---- Script operations. They act on the driver that woke last (it outlives the scenes the scripts load).
   // Unhooks the log capture, ends the platform services, destroys the persistent root, then (one frame on)
-  // disposes the Lua state and connects to the directory again.
+  // disposes the Lua state and connects to the directory again. Without a driver that can run the restart,
+  // nothing is torn down.
   static void RestartGame();
   // Forwards errors and exceptions of the engine log to the callback, on the main thread, until a restart.
   // A second call before a restart, or an empty callback, is ignored.
@@ -63,7 +67,9 @@ class GameStart : public engine::Behaviour {
   // it failed: the caller counts the attempt as failed. Error answers are handled here (dialogs or retry).
   bool OnHttpRequestResponed(const std::string& text, std::string* error = nullptr);
   void ReConnectSSO(const std::string& error);
-  void EnterGame();
+  // Restarts the update on "Main", or creates "Main" from "Main.prefab". False, with the reason, when neither
+  // can be done: the answer then counts as a failed attempt.
+  bool EnterGame(std::string* error = nullptr);
   engine::Routine RestartInternal();
   // The engine's log hook (any thread): queues error and exception texts for the captured callback.
   static void OnLogMessage(const std::string& text, const std::string& stackTrace, engine::LogType type);
@@ -87,6 +93,11 @@ class GameStart : public engine::Behaviour {
     std::atomic<bool> connectPending{false};
   };
 
+  // Marks the driver's object to survive scene loads (moving it to the top when it has a parent).
+  void KeepAcrossSceneLoads();
+  // A driver woke while an earlier one lives (the scripts loaded "Login" again): this one takes the earlier
+  // one's flags, and the earlier one goes.
+  void TakeOver(GameStart& earlier);
   bool ApplySuccess(const JsonObject& answer, std::string& error);
   void ApplyError(const JsonObject& answer);
   // Logs and posts the failure text without the request's auth key.
@@ -96,6 +107,7 @@ class GameStart : public engine::Behaviour {
   static void DeliverLogMessage(const std::string& text, uint64_t generation);
 
   std::shared_ptr<AddressState> address_;
+  bool markedRoot_ = false;  // this driver set its object's survival mark
 
   static inline engine::Ref<GameStart> current;
   // Serialises the log hook: the callback, its sink and its generation.

@@ -23,8 +23,11 @@ class Initial : public engine::Behaviour {
   // Deletes the local manifest when the marker asks for it, then runs LoadInpackManifest.
   void Start() override;
   // The in-package manifest to the resource manager, the bundle loader over the local manifest, then
-  // LoadLoginScene. An unreadable manifest is logged and the start-up stops here.
+  // LoadLoginScene. A start that cannot go on (an unreadable manifest, default bundles lost to a
+  // dependency cycle in it) is logged and stops here behind the dialog of ShowStartFailure.
   engine::Routine LoadInpackManifest();
+  // The manifest failure dialog ("ManifestFail", button "ok" that quits).
+  static void ShowStartFailure();
   // Loads the scene when a bundle of that name can be loaded; an error is tried once more.
   void LoadLoginScene();
 

@@ -8,12 +8,13 @@ namespace {
 using Json = nlohmann::json;
 
 // Reads one field when its key is present; false with the reason when the value does not fit the field.
+// Texts are moved out of the parsed document, so the largest of them (the remote manifest) is not copied.
 class FieldReader {
  public:
-  explicit FieldReader(const Json& root) : root_(root) {}
+  explicit FieldReader(Json& root) : root_(root) {}
 
   void Read(const char* key, bool& out) {
-    const Json* value = Find(key);
+    Json* value = Find(key);
     if (value == nullptr) return;
     if (!value->is_boolean()) return Fail(key, "a boolean");
     out = value->get<bool>();
@@ -21,7 +22,7 @@ class FieldReader {
 
   template <typename Int>
   void Read(const char* key, Int& out) {
-    const Json* value = Find(key);
+    Json* value = Find(key);
     if (value == nullptr) return;
     if (value->is_number_unsigned()) {
       const auto v = value->get<uint64_t>();
@@ -39,12 +40,12 @@ class FieldReader {
   }
 
   void Read(const char* key, std::optional<std::string>& out) {
-    const Json* value = Find(key);
+    Json* value = Find(key);
     if (value == nullptr) return;
     if (value->is_null()) {
       out.reset();
     } else if (value->is_string()) {
-      out = value->get<std::string>();
+      out = std::move(value->get_ref<std::string&>());
     } else {
       Fail(key, "a text");
     }
@@ -54,7 +55,7 @@ class FieldReader {
   const std::string& error() const { return error_; }
 
  private:
-  const Json* Find(const char* key) const {
+  Json* Find(const char* key) {
     if (!ok()) return nullptr;
     auto it = root_.find(key);
     return it == root_.end() ? nullptr : &*it;
@@ -63,14 +64,14 @@ class FieldReader {
     error_ = std::string("answer key \"") + key + "\" is not " + expected;
   }
 
-  const Json& root_;
+  Json& root_;
   std::string error_;
 };
 
 }  // namespace
 
 std::optional<GameStartJsonObject> GameStartJsonObject::Parse(std::string_view text, std::string* error) {
-  const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded() || !root.is_object()) {
     if (error != nullptr) *error = root.is_discarded() ? "answer is not valid JSON" : "answer is not a JSON object";
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include "script_host/Lua.h"
 #include "startup/LocalizationManager.h"
 #include "startup/MessageBox.h"
+#include "startup/MessageBoxButton.h"
 #include "startup/ToastUI.h"
 
 namespace {
@@ -54,13 +55,36 @@ T* MakeFromTemplate(const char* name, const char* typeName) {
   return component;
 }
 
+engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+  engine::GameObject* child = engine::GameObject::Create(name);
+  child->transform()->SetParent(parent->transform(), false);
+  return child;
+}
+
+// A box built here when the template cannot be had (a first start whose bundles are not there yet),
+// so that a failure still reaches the player: a text and two buttons, nothing more.
+MessageBox* MakePlainBox() {
+  engine::GameObject* root = engine::GameObject::Create("MessageBox");
+  auto* box = root->AddComponent<MessageBox>();
+  box->titleLabel = engine::Ref<engine::UILabel>(Child(root, "Title")->AddComponent<engine::UILabel>());
+  for (engine::Ref<MessageBoxButton>* slot : {&box->button1, &box->button2}) {
+    engine::GameObject* object = Child(root, slot == &box->button1 ? "Button1" : "Button2");
+    auto* button = object->AddComponent<MessageBoxButton>();
+    button->label = engine::Ref<engine::UILabel>(Child(object, "Label")->AddComponent<engine::UILabel>());
+    button->messageBox = engine::Ref<MessageBox>(box);
+    *slot = engine::Ref<MessageBoxButton>(button);
+  }
+  Logger::LogWarning("Showing a plain message box in place of the template");
+  return box;
+}
+
 }  // namespace
 
 MessageBox* UICommon::ShowMessageBox(const std::string& text, const std::string& firstText,
                                      MessageBoxCallback firstCallback, const std::optional<std::string>& secondText,
                                      MessageBoxCallback secondCallback, bool /*flag*/, int timerSeconds) {
   MessageBox* box = MakeFromTemplate<MessageBox>(kMessageBoxTemplate, "MessageBox");
-  if (box == nullptr) return nullptr;
+  if (box == nullptr) box = MakePlainBox();
   if (engine::UILabel* title = box->titleLabel.get()) title->SetText(text);
   MessageBoxButton* first = box->button1.get();
   MessageBoxButton* second = box->button2.get();

@@ -1,8 +1,11 @@
 #include "tower_defence/TDCacheManager.h"
 
+#include <algorithm>
+
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SavedFields.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "foundation/Logger.h"
@@ -10,6 +13,11 @@
 #include "tower_defence/TDResManager.h"
 
 namespace {
+
+template <class T>
+bool InPool(const std::vector<engine::Ref<T>>& pool, const T* item) {
+  return std::any_of(pool.begin(), pool.end(), [item](const engine::Ref<T>& r) { return r.get() == item; });
+}
 
 // The first entry of the pool that still exists, removed from it.
 template <class T>
@@ -64,7 +72,8 @@ TDMonsterMoveAgent* TDCacheManager::GetMoveAgent() {
 }
 
 void TDCacheManager::RecycleMoveAgent(TDMonsterMoveAgent* mover) {
-  if (mover == nullptr) return;
+  // Pooled twice, one mover would be handed to two spawns.
+  if (mover == nullptr || InPool(movers_, mover)) return;
   mover->Clear();
   movers_.emplace_back(mover);
   mover->gameObject()->SetActive(false);
@@ -83,15 +92,23 @@ MeshFramePlayer* TDCacheManager::GetFramePlayer(const std::string& name) {
     return nullptr;
   }
   go->SetName(name);
+  madeModels_.insert(player->GetInstanceID());
   return player;
 }
 
-void TDCacheManager::RecycleFramePlayer(MeshFramePlayer* player) {
-  if (player == nullptr) return;
+bool TDCacheManager::RecycleFramePlayer(MeshFramePlayer* player) {
+  if (player == nullptr) return false;
+  if (!madeModels_.contains(player->GetInstanceID())) {
+    engine::Log::Error("RecycleFramePlayer: '" + player->name() + "' was not made by the pool");
+    return false;
+  }
   engine::GameObject* go = player->gameObject();
+  auto& pool = players_[go->name()];
+  if (InPool(pool, player)) return true;
   go->transform()->SetParent(Container(playerRoot_, kFramePlayers), true);
-  players_[go->name()].emplace_back(player);
+  pool.emplace_back(player);
   go->SetActive(false);
+  return true;
 }
 
 engine::Animator* TDCacheManager::GetAnimator(const std::string& name) {
@@ -128,15 +145,23 @@ engine::Animator* TDCacheManager::GetAnimator(const std::string& name) {
     }
   }
   animator->gameObject()->SetName(name);
+  madeModels_.insert(animator->GetInstanceID());
   return animator;
 }
 
-void TDCacheManager::RecycleAnimator(engine::Animator* animator) {
-  if (animator == nullptr) return;
+bool TDCacheManager::RecycleAnimator(engine::Animator* animator) {
+  if (animator == nullptr) return false;
+  if (!madeModels_.contains(animator->GetInstanceID())) {
+    engine::Log::Error("RecycleAnimator: '" + animator->name() + "' was not made by the pool");
+    return false;
+  }
   engine::GameObject* go = animator->gameObject();
+  auto& pool = animators_[go->name()];
+  if (InPool(pool, animator)) return true;
   go->transform()->SetParent(Container(animatorRoot_, kAnimators), true);
-  animators_[go->name()].emplace_back(animator);
+  pool.emplace_back(animator);
   go->SetActive(false);
+  return true;
 }
 
 void TDCacheManager::MapChanged() {
@@ -145,6 +170,7 @@ void TDCacheManager::MapChanged() {
   self->movers_.clear();
   self->players_.clear();
   self->animators_.clear();
+  self->madeModels_.clear();
   for (auto* slot : {&self->moverRoot_, &self->playerRoot_, &self->animatorRoot_}) {
     if (*slot) engine::Object::Destroy(slot->get());
     *slot = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -28,13 +29,16 @@ class TDCacheManager : public engine::Behaviour {
   static TDCacheManager* Instance() { return instance_.get(); }
 
   TDMonsterMoveAgent* GetMoveAgent();
+  // A mover already in the pool is left as it is.
   void RecycleMoveAgent(TDMonsterMoveAgent* mover);
   // A pooled player of that name, else a new instance of the named template; null (logged) when it
   // cannot be made.
   MeshFramePlayer* GetFramePlayer(const std::string& name);
-  void RecycleFramePlayer(MeshFramePlayer* player);
+  // False (logged) for a player this pool did not make: it is not pooled. One already pooled stays once.
+  bool RecycleFramePlayer(MeshFramePlayer* player);
   engine::Animator* GetAnimator(const std::string& name);
-  void RecycleAnimator(engine::Animator* animator);
+  // As RecycleFramePlayer, for animators made by GetAnimator.
+  bool RecycleAnimator(engine::Animator* animator);
   // Throws away every pooled and live object and their containers.
   static void MapChanged();
 
@@ -50,6 +54,8 @@ class TDCacheManager : public engine::Behaviour {
  private:
   engine::Transform* Container(engine::Ref<engine::GameObject>& slot, std::string_view name);
 
+  // Instance ids of the players and animators this pool made: only those may come back.
+  std::unordered_set<int> madeModels_;
   std::vector<engine::Ref<TDMonsterMoveAgent>> movers_;
   std::map<std::string, std::vector<engine::Ref<MeshFramePlayer>>, std::less<>> players_;
   std::map<std::string, std::vector<engine::Ref<engine::Animator>>, std::less<>> animators_;

@@ -74,6 +74,12 @@ void TDGridMesh::FadeOut() {
   }
 }
 
+void TDGridMesh::Hide() {
+  status = Status::Hiding;
+  fadeTimer = 0;
+  gameObject()->SetActive(false);
+}
+
 void TDGridMesh::Update() {
   const float dt = engine::Time::deltaTime();
   switch (status) {

@@ -22,6 +22,8 @@ class TDGridMesh : public TDDynamicMesh {
 
   void FadeIn(float time);
   void FadeOut();
+  // Hidden at once, whatever fade was running; the next FadeIn shows it again.
+  void Hide();
   // "_Color" of the shared material: the grid green at alpha max(t, 0.1) x 0.6.
   void SetAlpha(float t);
 

@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "foundation/Logger.h"
@@ -54,6 +55,17 @@ TDMonsterMoveAgent* TDMonsterSpawner::Spawn(float moveSpeed, float rotateSpeed, 
     Logger::LogError("No start area to spawn a monster at");
     return nullptr;
   }
+  size_t area = static_cast<size_t>(std::max(bornIndex - 1, 0));
+  if (bornIndex - 1 < 0 || area >= s.startAreas.size()) {
+    Logger::LogFormat("{0} born place not exist, change it to {1}.", {std::to_string(bornIndex), "0"});
+    area = 0;
+  }
+  // A start decoration without a TDMapArea (or one gone since) has no place to spawn at.
+  TDMapArea* start = s.startAreas[area].get();
+  if (start == nullptr) {
+    engine::Log::Error("Start area " + std::to_string(area + 1) + " has no TDMapArea to spawn a monster at");
+    return nullptr;
+  }
   TDCacheManager* cache = TDCacheManager::Instance();
   TDMonsterMoveAgent* mover = cache != nullptr ? cache->GetMoveAgent() : nullptr;
   if (mover == nullptr) {
@@ -61,12 +73,7 @@ TDMonsterMoveAgent* TDMonsterSpawner::Spawn(float moveSpeed, float rotateSpeed, 
     return nullptr;
   }
   const int agentType = s.agentTypes[static_cast<size_t>(type - 1)];
-  size_t area = static_cast<size_t>(std::max(bornIndex - 1, 0));
-  if (bornIndex - 1 < 0 || area >= s.startAreas.size()) {
-    Logger::LogFormat("{0} born place not exist, change it to {1}.", {std::to_string(bornIndex), "0"});
-    area = 0;
-  }
-  engine::Vector3 p = s.startAreas[area] ? s.startAreas[area]->RandomPos() : engine::Vector3();
+  engine::Vector3 p = start->RandomPos();
   engine::NavMeshHit hit;
   if (engine::NavMesh::SamplePosition(p, hit, kSampleRadius, agentType)) p = hit.position;
   mover->transform()->SetPosition(p);

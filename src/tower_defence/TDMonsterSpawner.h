@@ -30,7 +30,7 @@ class TDMonsterSpawner {
   static void Init(const std::vector<TDMapArea*>& areas, const engine::Vector3& exit, const std::vector<int>& types);
   static void ClearAll();
   // A standing mover at a start area (bornIndex counts from 1; type 1 normal, 2 boss). Null (logged) for a
-  // type outside the agent types, without start areas or without a mover to give.
+  // type outside the agent types, without start areas, at a start without an area, or without a mover.
   static TDMonsterMoveAgent* Spawn(float moveSpeed, float rotateSpeed, float radius, int type, int bornIndex);
   static MeshFramePlayer* AddPlayer(engine::GameObject* parent, const std::string& name, float scale);
   static engine::Animator* AddAnimator(engine::GameObject* parent, const std::string& name, float scale);

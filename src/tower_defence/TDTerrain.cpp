@@ -1,15 +1,21 @@
 #include "tower_defence/TDTerrain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/assets/SavedFields.h"
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "tower_defence/TDGridMesh.h"
 #include "tower_defence/TDGroundMesh.h"
 
 void TDTerrain::Initiate(int width, int height) {
+  if (width < 0 || height < 0 || width > kMaxMapSize || height > kMaxMapSize) {
+    engine::Log::Error("TDTerrain.Initiate: a map side outside 0 to " + std::to_string(kMaxMapSize) + " is refused");
+    return;
+  }
   mapWidth = width;
   mapHeight = height;
   windowRows = 20;
@@ -17,9 +23,12 @@ void TDTerrain::Initiate(int width, int height) {
   MaxRight = static_cast<float>(width);
   MaxBottom = static_cast<float>(height);
   if (groundMesh) groundMesh->Initiate(this);
+  // The grid starts hidden and switched off: a fade or a switched-on grid of the previous map must not
+  // leave it thinking it shows while its object is off.
+  gridsActive = false;
   if (gridMesh) {
     gridMesh->Initiate(this);
-    gridMesh->gameObject()->SetActive(false);
+    gridMesh->Hide();
   }
   visibleSpans.assign(static_cast<size_t>(windowRows), {0, 0});
   backSpans.assign(static_cast<size_t>(windowRows), {0, 0});
@@ -61,7 +70,10 @@ void TDTerrain::UpdateWindow(float x, float z, bool /*force*/) {
 }
 
 bool TDTerrain::IsRectVisible(int left, int top, int width, int height) const {
-  return IsRectInVisibleRows(left - LeftGrid, top - TopGrid, width + 2, height + 2);
+  // In 64 bits, held to the int range: the rectangle is the scripts'.
+  const auto clamp32 = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return IsRectInVisibleRows(clamp32(int64_t{left} - LeftGrid), clamp32(int64_t{top} - TopGrid),
+                             clamp32(int64_t{width} + 2), clamp32(int64_t{height} + 2));
 }
 
 void TDTerrain::UpdateVisibleRows() {
@@ -109,10 +121,13 @@ bool TDTerrain::IsPointInViewport(float x, float z) const {
 }
 
 bool TDTerrain::IsRectInVisibleRows(int col, int row, int width, int height) const {
-  for (int r = std::max(row, 0); r < row + height && r < windowRows; ++r) {
+  // Ends in 64 bits: the rectangle is the scripts'.
+  const int64_t end = int64_t{row} + height;
+  const int64_t colEnd = int64_t{col} + width;
+  for (int r = std::max(row, 0); r < end && r < windowRows; ++r) {
     if (static_cast<size_t>(r) >= visibleSpans.size()) break;
     const auto& [first, last] = visibleSpans[static_cast<size_t>(r)];
-    if (col < last && first < col + width && first < last) return true;
+    if (col < last && first < colEnd && first < last) return true;
   }
   return false;
 }

@@ -35,7 +35,10 @@ class TDTerrain : public LuaBehaviour {
   Spans visibleSpans;
   Spans backSpans;
 
-  // Sizes the map, builds the ground and the grid (hidden) and clears the visible spans.
+  // The whole map is meshed, ground (with a margin of 15 tiles round it) and grid: a side above this cap is refused.
+  static constexpr int kMaxMapSize = 256;
+  // Sizes the map, builds the ground and the grid (hidden and switched off) and clears the visible spans. A side outside
+  // 0 to kMaxMapSize is refused (logged; nothing changes).
   void Initiate(int width, int height);
   void ActiveGrids();
   void DeactiveGrids();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/assets/SavedFields.h"
 #include "engine/core/GameObject.h"
@@ -20,24 +22,43 @@ void TDTerrainManager::SetMapWidth(int width) { TDTerrainUtils::MapWidth = width
 int TDTerrainManager::MapHeight() { return TDTerrainUtils::MapHeight; }
 void TDTerrainManager::SetMapHeight(int height) { TDTerrainUtils::MapHeight = height; }
 
-void TDTerrainManager::LoadMapData(std::string_view name) {
+namespace {
+
+bool Fail(std::string* error, std::string reason) {
+  if (error != nullptr) *error = std::move(reason);
+  return false;
+}
+
+}  // namespace
+
+bool TDTerrainManager::LoadMapData(std::string_view name, std::string* error) {
   auto full = TDDecorateFullMap::Instance();
   const TDDecorateMapData* layout = full != nullptr ? full->GetData(name) : nullptr;
   if (layout == nullptr) {
     Clear();
-    Logger::LogError("No tower-defence layout named " + std::string(name));
-    return;
+    TDMonsterSpawner::ClearAll();
+    return Fail(error, "No tower-defence layout named " + std::string(name));
   }
-  InitMapData(layout);
+  return InitMapData(layout, error);
 }
 
-void TDTerrainManager::InitMapData(const TDDecorateMapData* layout) {
+bool TDTerrainManager::InitMapData(const TDDecorateMapData* layout, std::string* error) {
   Clear();
-  if (layout == nullptr) return;
+  // Whatever fails below, no spawner state of the previous battlefield may outlive it.
+  if (layout == nullptr) {
+    TDMonsterSpawner::ClearAll();
+    return Fail(error, "No tower-defence layout");
+  }
   SetMapWidth(layout->_mapSizeX);
   SetMapHeight(layout->_mapSizeZ);
   if (terrain) terrain->Initiate(MapWidth(), MapHeight());
-  for (const TDDecorate& decoration : layout->_data) CreateDeco(decoration);
+  for (const TDDecorate& decoration : layout->_data) {
+    if (CreateDeco(decoration) == nullptr) {
+      TDMonsterSpawner::ClearAll();
+      return Fail(error, "Unknown tower-defence decoration template " + decoration._decoName + " in layout " +
+                             layout->_name);
+    }
+  }
   if (cameraTransform) {
     const engine::Vector3 at = cameraTransform->position();
     cameraTransform->SetPosition(engine::Vector3(layout->_cameraX, at.y, layout->_cameraZ));
@@ -63,14 +84,17 @@ void TDTerrainManager::InitMapData(const TDDecorateMapData* layout) {
     }
   }
   if (res != nullptr) res->SwitchTheme(layout->_theme);
+  if (!exitArea) {
+    TDMonsterSpawner::ClearAll();
+    return Fail(error, "Tower-defence layout " + layout->_name + " has no exit");
+  }
+  // Every start decoration keeps its place, with or without an area, so spawn numbers match GetStartAreas.
   std::vector<TDMapArea*> areas;
-  for (const auto& a : startAreas)
-    if (a) areas.push_back(a.get());
-  // A layout without an exit sends the monsters to the origin rather than failing.
-  const engine::Vector3 exit = exitArea ? exitArea->transform()->position() : engine::Vector3();
+  for (const auto& a : startAreas) areas.push_back(a.get());
   TDMonsterSpawner::Init(
-      areas, exit,
+      areas, exitArea->transform()->position(),
       {_normalSurface ? _normalSurface->agentTypeID() : 0, _bossSurface ? _bossSurface->agentTypeID() : 0});
+  return true;
 }
 
 void TDTerrainManager::InitMap(int /*a*/, int /*b*/, float /*c*/) {

@@ -2,6 +2,7 @@
 // Turns a layout into the battlefield: sizes the ground, places the decorations and sorts them into start
 // areas, the exit, tower places and roads (whose baked navigation data goes live on the normal and boss
 // surfaces), moves the camera, makes the path lines, applies the theme and hands the spawner its areas.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +43,11 @@ class TDTerrainManager : public LuaBehaviour {
   static int MapHeight();
   static void SetMapHeight(int height);
 
-  // The layout of that exact name; an unknown name only clears the battlefield (logged).
-  void LoadMapData(std::string_view name);
-  void InitMapData(const TDDecorateMapData* layout);
+  // The layout of that exact name. False, with the reason in *error, when there is no such layout (the
+  // battlefield is cleared), when a decoration's template is unknown (the load stops there) or when the
+  // layout has no exit (the battlefield stands, the spawner is left empty).
+  bool LoadMapData(std::string_view name, std::string* error = nullptr);
+  bool InitMapData(const TDDecorateMapData* layout, std::string* error = nullptr);
   void InitMap(int a, int b, float c);
   void Clear();
   // Null (logged) when the registry lacks the template.

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -52,8 +53,9 @@ uint32_t TDTerrainUtils::GetSlopeHighAutoData(int dir) { return TerrainUtils::Ge
 std::array<uint32_t, 4>& TDTerrainUtils::GetSlopeIndexByDir(int dir) {
   static std::array<uint32_t, 4> indices{};
   for (int i = 0; i < 4; ++i) {
-    int v = i + dir;
-    if (v > 3) v -= 4;
+    // In 32-bit wrap-around, as the direction is.
+    int v = engine::detail::WrappingAdd(i, dir);
+    if (v > 3) v = engine::detail::WrappingSub(v, 4);
     indices[static_cast<size_t>(i)] = static_cast<uint32_t>(v);
   }
   return indices;

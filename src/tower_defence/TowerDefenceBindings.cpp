@@ -71,6 +71,8 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
 
   r.BindClass<TDTerrain, LuaBehaviour>("TDTerrain")
       .Method("Initiate", &TDTerrain::Initiate)
+      .Range(1, 0, TDTerrain::kMaxMapSize)
+      .Range(2, 0, TDTerrain::kMaxMapSize)
       .Method("ActiveGrids", &TDTerrain::ActiveGrids)
       .Method("DeactiveGrids", &TDTerrain::DeactiveGrids)
       .Method("SwitchActiveGrids", &TDTerrain::SwitchActiveGrids)
@@ -98,7 +100,12 @@ void BindTowerDefenceClasses(engine::LuaRegistry& r) {
       .Property("windowRows", &TDTerrain::windowRows);
 
   r.BindClass<TDTerrainManager, LuaBehaviour>("TDTerrainManager")
-      .Method("LoadMapData", [](TDTerrainManager& m, std::string name) { m.LoadMapData(name); })
+      // A layout that cannot be loaded is the calling script's error.
+      .Method("LoadMapData",
+              [](TDTerrainManager& m, std::string name) {
+                std::string error;
+                if (!m.LoadMapData(name, &error)) throw std::runtime_error(error);
+              })
       .Method("InitMap", &TDTerrainManager::InitMap)
       // No ray value reaches Lua: the ray comes as its origin and direction.
       .Method("HitTestTowerPlace",

@@ -60,6 +60,8 @@ void BatchForSprite::ChangeGrid() {
 }
 
 void BatchForSprite::Refresh() {
+  // A batch destroyed under the sprite (a scene load while the sprite survives): ask the factory again.
+  if (!group_) UpdateMaterial();
   const bool changed = UpdateVertices() || pendingPositions_;
   pendingPositions_ = false;
   if (RectsGroup* group = group_.get()) {

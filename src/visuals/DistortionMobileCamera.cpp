@@ -1,9 +1,12 @@
 #include "visuals/DistortionMobileCamera.h"
 
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 #include "engine/assets/SavedFields.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 
@@ -78,4 +81,18 @@ void DistortionMobileCamera::ReadSavedFields(const engine::SavedFields& fields) 
   TextureScale = fields.GetFloat("TextureScale", TextureScale);
   if (fields.Has("CullingMask"))
     CullingMask = static_cast<uint32_t>(fields.GetInt64("CullingMask", static_cast<int64_t>(CullingMask)));
+  // Enumerations are saved by value; a value outside the enumeration keeps the default.
+  auto readEnum = [&fields](const char* name, int lo, int hi, auto& out) {
+    if (!fields.Has(name)) return;
+    const int64_t v = fields.GetInt64(name, static_cast<int64_t>(out));
+    if (v >= lo && v <= hi) {
+      out = static_cast<std::remove_reference_t<decltype(out)>>(v);
+    } else {
+      engine::Log::Warning(std::string(name) + " " + std::to_string(v) + " is not a known value in " + fields.where());
+    }
+  };
+  readEnum("RenderTextureFormat", 0, static_cast<int>(engine::RenderTextureFormat::RFloat), RenderTextureFormat);
+  readEnum("FilterMode", 0, static_cast<int>(engine::FilterMode::Trilinear), FilterMode);
+  readEnum("RenderingPath", static_cast<int>(engine::RenderingPath::UsePlayerSettings),
+           static_cast<int>(engine::RenderingPath::DeferredShading), RenderingPath);
 }

@@ -25,7 +25,7 @@ class DistortionMobileCamera : public engine::Behaviour {
   void OnEnable() override;
   void Update() override;
   void OnDestroy() override;
-  // Fields "TextureScale", "CullingMask".
+  // Fields "TextureScale", "RenderTextureFormat", "FilterMode", "CullingMask", "RenderingPath".
   void ReadSavedFields(const engine::SavedFields& fields) override;
 
  private:

@@ -101,6 +101,7 @@ void BindEffectsClasses(engine::LuaRegistry& r) {
       .Method("Play", [](MeshFramePlayer& p, std::string name, bool randomStart) { p.Play(name, randomStart); })
       .Method("SetLoop", &MeshFramePlayer::SetLoop)
       .Method("SetSpeed", &MeshFramePlayer::SetSpeed)
+      .Range(1, -MeshFramePlayer::kMaxSpeed, MeshFramePlayer::kMaxSpeed)
       .Method("GetSpeed", &MeshFramePlayer::GetSpeed)
       .Method("Stop", &MeshFramePlayer::Stop)
       .Method("Pause", &MeshFramePlayer::Pause)
@@ -128,6 +129,7 @@ void BindEffectsClasses(engine::LuaRegistry& r) {
 
   r.BindClass<PreBlurOnce, engine::Behaviour>("PreBlurOnce")
       .Property("downsample", &PreBlurOnce::downsample, &PreBlurOnce::downsample)
+      .Range(1, 0, PreBlurOnce::kMaxDownsample)
       .Property("blurSize", &PreBlurOnce::blurSize, &PreBlurOnce::blurSize);
   r.BindClass<ScreenShot, engine::Behaviour>("ScreenShot")
       .Method("ShotPicture", [](ScreenShot& s, engine::Texture2D* texture, int x, int y, int width, int height,

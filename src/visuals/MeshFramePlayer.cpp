@@ -74,9 +74,10 @@ void MeshFramePlayer::Tick(float dt) {
   const int count = current_->Length();
   if (count == 0) return;
   time_ += _speed * dt;
-  // Negative speeds hold the first frame rather than index before it; huge times saturate.
+  // Negative speeds hold the first frame rather than index before it, and so does NaN (a frame rate that
+  // is no number); huge times saturate.
   const float index = std::floor(time_ / frameDuration_);
-  frameIndex_ = index <= 0.0f ? 0 : index >= 2147483520.0f ? 2147483520 : static_cast<int>(index);
+  frameIndex_ = !(index > 0.0f) ? 0 : index >= 2147483520.0f ? 2147483520 : static_cast<int>(index);
   if (frameIndex_ == shownFrame_) return;
   shownFrame_ = frameIndex_;
   // Kept alive across the calls: a callback may disable this player, which drops its sets.

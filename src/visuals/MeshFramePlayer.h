@@ -23,7 +23,12 @@ class MeshFramePlayer : public engine::Behaviour {
   void Play(std::string_view name, bool randomStart = false) { PlayAnimation(name, randomStart); }
   void PlayAnimation(std::string_view name, bool randomStart);
   void SetLoop(bool loop) { _isLoop = loop; }
-  void SetSpeed(float speed) { _speed = speed; }
+  // Speeds scripts may set: beyond this a frame would skip the whole of any animation.
+  static constexpr float kMaxSpeed = 1000.0f;
+  // A speed that is not a number, or beyond ±kMaxSpeed, is refused (the speed stays).
+  void SetSpeed(float speed) {
+    if (speed >= -kMaxSpeed && speed <= kMaxSpeed) _speed = speed;
+  }
   float GetSpeed() const { return _speed; }
   void Stop() { _isStoped = true; }
   void Pause() { _isPaused = true; }

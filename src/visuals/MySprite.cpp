@@ -33,6 +33,10 @@ void MySprite::OnDestroy() {
 }
 
 void MySprite::SetGrids(int32_t gx, int32_t gy) {
+  if (gx > kMaxGridSide || gy > kMaxGridSide) {
+    engine::Log::Warning("MySprite.SetGrids: a side above " + std::to_string(kMaxGridSide) + " is refused");
+    return;
+  }
   if (gx == gridX && gy == gridY) return;
   // A grid needs at least one cell; anything smaller would index outside the arrays.
   gx = std::max(gx, 1);
@@ -65,6 +69,8 @@ void MySprite::SetGrids(int32_t gx, int32_t gy) {
   // The new array has to reach the strategy whatever the colour.
   colorDirty = true;
   if (renderStrategy) renderStrategy->ChangeGrid();
+  // The new arrays start at the origin: place them by the current image and size rule.
+  RebuildLocalVertices();
 }
 
 void MySprite::SetRes(std::string_view imageName) {

@@ -36,6 +36,9 @@ class MySprite : public engine::Behaviour {
   MySprite();
   ~MySprite() override;
 
+  // Cells along each side: the arrays grow with the square (256 x 256 cells is about 66 000 vertices).
+  static constexpr int32_t kMaxGridSide = 256;
+  // Sides above kMaxGridSide are refused (logged); below 1 they are taken as 1.
   void SetGrids(int32_t gx, int32_t gy);
   int32_t Segments() const { return segments; }
   int32_t GridX() const { return gridX; }

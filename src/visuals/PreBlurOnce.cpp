@@ -79,7 +79,7 @@ void PreBlurOnce::OnPreRender() {
       RenderSceneTexture();
       BlurInto(sceneTexture_);
     } else {
-      auto composed = TakeTemporary(engine::Screen::width() >> downsample, engine::Screen::height() >> downsample, 16,
+      auto composed = TakeTemporary(Downsampled(engine::Screen::width()), Downsampled(engine::Screen::height()), 16,
                                     engine::RenderTextureFormat::Default);
       composed->DiscardContents();
       // The depth clear only matters on a device: the stand-in keeps no depth values, so the target
@@ -98,8 +98,8 @@ void PreBlurOnce::OnPreRender() {
 void PreBlurOnce::RenderSceneTexture() {
   bool isNew = false;
   if (!sceneTexture_) {
-    sceneTexture_ = engine::RenderTexture::GetTemporary(engine::Screen::width() >> downsample,
-                                                        engine::Screen::height() >> downsample, 16);
+    sceneTexture_ = engine::RenderTexture::GetTemporary(Downsampled(engine::Screen::width()),
+                                                        Downsampled(engine::Screen::height()), 16);
     sceneTexture_->SetFilterMode(engine::FilterMode::Bilinear);
     isNew = true;
   }
@@ -151,7 +151,7 @@ void PreBlurOnce::BlurInto(const std::shared_ptr<engine::RenderTexture>& source)
   const int h = source->height();
   if (!resultTexture_) resultTexture_ = TakeTemporary(w, h, 0, source->format());
   auto work = TakeTemporary(w, h, 0, source->format());
-  const float x = 1.0f / std::pow(2.0f, static_cast<float>(downsample));
+  const float x = 1.0f / std::pow(2.0f, static_cast<float>(std::clamp(downsample, 0, kMaxDownsample)));
   blurMaterial_->SetFloat("_Parameter", x * blurSize + 0.4f);
   resultTexture_->DiscardContents();
   engine::Graphics::Blit(source, resultTexture_, blurMaterial_, 1);

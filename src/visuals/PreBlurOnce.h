@@ -2,6 +2,7 @@
 // On an overlay camera: captures once what the cameras below it draw, blurs that, switches them off and
 // draws the frozen blurred picture behind its own camera every frame. Overlays stack: each new one builds
 // on the nearest lower one, and destroying the top one gives the cameras back.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@
 
 class PreBlurOnce : public engine::Behaviour, public engine::CameraCallbacks {
  public:
-  // Capture and work textures are the screen size shifted right by this.
+  // Capture and work textures are the screen size shifted right by this (0 to kMaxDownsample; the
+  // textures use it held to that range).
+  static constexpr int kMaxDownsample = 8;
   int downsample = 1;
   // Blur spread; recomputed from the screen width at every capture.
   float blurSize = 3.0f;
@@ -37,6 +40,8 @@ class PreBlurOnce : public engine::Behaviour, public engine::CameraCallbacks {
   static void ResetWaterMask() { waterMask_ = 0; }
 
  private:
+  // A screen side shifted right by the downsample, held to its range.
+  int Downsampled(int side) const { return side >> std::clamp(downsample, 0, kMaxDownsample); }
   // Active cameras in ascending depth.
   static std::vector<engine::Camera*> CamerasByDepth();
   void AttachToPrevious();

@@ -14,10 +14,9 @@ void SequentialSprite::Initiate(const std::vector<std::string>& imageNames) {
 void SequentialSprite::SetFrames(std::vector<std::shared_ptr<ImageRes>> images) { frames = std::move(images); }
 
 void SequentialSprite::ResetToFirstFrame() {
-  if (frame != 0) {
-    frame = 0;
-    ApplyFrame();
-  }
+  // Also when the index is 0 already: the list may be a new one.
+  frame = 0;
+  ApplyFrame();
   isAnimating = false;
   progress = 0.0f;
 }
@@ -60,9 +59,10 @@ void SequentialSprite::Update() {
   MySprite::Update();
   if (!isAnimating) return;
   progress += engine::Time::deltaTime() * framesPerSecond;
-  if (progress >= 1.0f) {
+  // A frame duration of 0 makes the rate infinite: a step in every engine frame.
+  if (!(progress < 1.0f)) {
     // One step per engine frame however far behind the sequence is.
-    progress -= std::trunc(progress);
+    progress = std::isfinite(progress) ? progress - std::trunc(progress) : 0.0f;
     NextFrame();
   }
 }

@@ -20,7 +20,7 @@ class SequentialSprite : public MySprite {
   void Initiate(const std::vector<std::string>& imageNames);
   // Replaces the frame list only (the frame index, progress and playing state stay).
   void SetFrames(std::vector<std::shared_ptr<ImageRes>> images);
-  // Shows frame 0 unless it is shown already; not playing; progress 0.
+  // Shows frame 0 of the current list; not playing; progress 0.
   void ResetToFirstFrame();
   void SetFrame(int32_t index);
   int32_t Frame() const { return frame; }

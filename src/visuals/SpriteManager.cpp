@@ -89,15 +89,15 @@ SequentialSpriteGroup* SpriteManager::CreateSequentialSpriteGroup() {
   return group;
 }
 
-int32_t SpriteManager::GetMaterialKey(const ImageRes& image, std::string_view shaderName) {
+uint64_t SpriteManager::GetMaterialKey(const ImageRes& image, std::string_view shaderName) {
   const uint32_t shader = static_cast<uint32_t>(ShaderIdOf(shaderName));
-  return static_cast<int32_t>(static_cast<uint32_t>(image.textureId) + 1024u * shader);
+  return (static_cast<uint64_t>(shader) << 32) | static_cast<uint32_t>(image.textureId);
 }
 
 RectsGroup* SpriteManager::GetRectsGroup(const std::shared_ptr<ImageRes>& image, std::string_view shaderName,
                                          int32_t offset) {
   if (image == nullptr) return nullptr;
-  const int32_t key = GetMaterialKey(*image, shaderName);
+  const uint64_t key = GetMaterialKey(*image, shaderName);
   auto it = materialGroups.find(key);
   if (it != materialGroups.end()) {
     if (!it->second->IsDestroyed()) return it->second->GetGroup(offset);
@@ -115,12 +115,12 @@ std::shared_ptr<engine::Material> SpriteManager::GetMaterial(const std::shared_p
 }
 
 void SpriteManager::ReleaseDestroyedGroups() {
-  std::vector<int32_t> gone;
+  std::vector<uint64_t> gone;
   for (auto& [key, group] : materialGroups) {
     if (group->IsDestroyed()) {
       group->Destroy();
       gone.push_back(key);
     }
   }
-  for (int32_t key : gone) materialGroups.erase(key);
+  for (uint64_t key : gone) materialGroups.erase(key);
 }

@@ -60,11 +60,12 @@ class SpriteManager {
   // After a scene load: forgets (and destroys) every material group whose batches are all gone.
   void ReleaseDestroyedGroups();
 
-  // textureId + 1024 x shader id (-1 for a shader that is not found), in 32-bit wrap-around.
-  static int32_t GetMaterialKey(const ImageRes& image, std::string_view shaderName);
+  // The texture id and the shader id (-1 for a shader that is not found) side by side: one key per pair,
+  // whatever the ids.
+  static uint64_t GetMaterialKey(const ImageRes& image, std::string_view shaderName);
 
-  const std::unordered_map<int32_t, std::unique_ptr<MaterialGroup>>& MaterialGroups() const { return materialGroups; }
+  const std::unordered_map<uint64_t, std::unique_ptr<MaterialGroup>>& MaterialGroups() const { return materialGroups; }
 
  private:
-  std::unordered_map<int32_t, std::unique_ptr<MaterialGroup>> materialGroups;
+  std::unordered_map<uint64_t, std::unique_ptr<MaterialGroup>> materialGroups;
 };

@@ -50,6 +50,8 @@ void BindVisualsClasses(engine::LuaRegistry& r) {
 
   r.BindClass<MySprite, engine::Behaviour>("MySprite")
       .Method("SetGrids", &MySprite::SetGrids)
+      .Range(1, 1, MySprite::kMaxGridSide)
+      .Range(2, 1, MySprite::kMaxGridSide)
       .Property("Segments", &MySprite::Segments)
       .Method("SetRes", [](MySprite& s, const std::string& name) { s.SetRes(name); })
       .Method("SetRes", [](MySprite& s, std::shared_ptr<ImageRes> image) { s.SetRes(std::move(image)); })
@@ -116,6 +118,7 @@ void BindVisualsClasses(engine::LuaRegistry& r) {
   r.BindClass<SequentialSpriteGroup, engine::Behaviour>("SequentialSpriteGroup")
       .Property("Sprite", &SequentialSpriteGroup::Sprite, &SequentialSpriteGroup::SetSprite)
       .Method("Initiate", &SequentialSpriteGroup::Initiate)
+      .Range(2, 0, ImageResGroup::kMaxGroups)
       .Method("Initiate2", &SequentialSpriteGroup::Initiate2)
       .Method("SetGroup", &SequentialSpriteGroup::SetGroup);
 

@@ -20,11 +20,20 @@ void Water_DistortionAndBloom::CreateGrabTextures() {
   const int height = static_cast<int>(static_cast<float>(engine::Screen::height()) * factor);
   colorTexture_ = std::make_shared<engine::RenderTexture>(width, height, 0, engine::RenderTextureFormat::Default);
   depthTexture_ = std::make_shared<engine::RenderTexture>(width, height, 8, engine::RenderTextureFormat::Depth);
+  PublishGrabTextures();
+}
+
+void Water_DistortionAndBloom::PublishGrabTextures() {
   engine::Shader::EnableKeyword("DISTORT_OFF");
   engine::Shader::EnableKeyword("_MOBILEDEPTH_ON");
   engine::Shader::SetGlobalTexture("_GrabTexture", colorTexture_);
   engine::Shader::SetGlobalTexture("_CameraDepthTexture", depthTexture_);
-  engine::Shader::SetGlobalFloat("_GrabTextureScale", factor);
+  engine::Shader::SetGlobalFloat("_GrabTextureScale", RenderTextureResolutoinFactor);
+}
+
+void Water_DistortionAndBloom::OnEnable() {
+  // Disabling switched the keywords off; textures made by an earlier start are published again.
+  if (colorTexture_) PublishGrabTextures();
 }
 
 void Water_DistortionAndBloom::OnWillRenderObject() {

@@ -27,6 +27,7 @@ class Water_DistortionAndBloom : public engine::Behaviour, public engine::Render
   static std::shared_ptr<engine::Material> CheckShaderAndCreateMaterial(const std::shared_ptr<engine::Shader>& shader);
 
   void Start() override;
+  void OnEnable() override;
   void OnWillRenderObject() override;
   void OnDisable() override;
   // Fields "RenderTextureResolutoinFactor", "CullingMask".
@@ -34,6 +35,8 @@ class Water_DistortionAndBloom : public engine::Behaviour, public engine::Render
 
  private:
   void CreateGrabTextures();
+  // The keywords, the two textures and their scale as global shader values.
+  void PublishGrabTextures();
   void RenderGrabCamera();
 
   std::shared_ptr<engine::RenderTexture> colorTexture_;

@@ -114,6 +114,21 @@ bool AllianceMap::Build(std::vector<int32_t>& rects) {
   rects.resize(rects.size() / 4 * 4);
   if (rects.empty() && lastRects_.empty()) return false;
   const size_t count = rects.size() / 4;
+  if (count > kMaxRects) return false;
+  {
+    // The cells the rasterisation below will visit, counted before anything changes.
+    int64_t minX = kNoMin, minZ = kNoMin, visits = 0;
+    for (size_t i = 0; i < count; ++i) {
+      minX = std::min<int64_t>(minX, rects[i * 4]);
+      minZ = std::min<int64_t>(minZ, rects[i * 4 + 1]);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const int64_t rows = std::clamp<int64_t>(maskRows_ - (rects[i * 4 + 1] - minZ), 0, std::max(rects[i * 4 + 3], 0));
+      const int64_t cols = std::clamp<int64_t>(maskCols_ - (rects[i * 4] - minX), 0, std::max(rects[i * 4 + 2], 0));
+      visits += rows * cols;
+      if (visits > kMaxCellVisits) return false;
+    }
+  }
   SortRects(rects, count);
   if (rects == lastRects_) return false;
 

@@ -3,6 +3,7 @@
 // scripts' tile rectangles; answers the tint strength (0 outside, rising over the outer ring of tiles, 1
 // inside) at a world point. Rectangles that touch merge, so only the outline of their union fades.
 // Built on the main thread; a copy serves readers on other threads.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,14 @@ class AllianceMap {
 
   AllianceMap(int32_t windowRows, int32_t windowCols);
 
+  // Caps on one build, whose rectangles come from the scripts: the sort is n log n in the count (the largest
+  // list sorts within a few milliseconds), the rasterisation visits every mask cell each rectangle covers (a
+  // full window's mask is 1024 x 1024 at most).
+  static constexpr size_t kMaxRects = 32768;
+  static constexpr int64_t kMaxCellVisits = int64_t{1} << 24;
+
   // Rectangles as x, y, width, height in tiles (a trailing partial group is ignored); sorted in place.
-  // False when nothing changed.
+  // False when nothing changed, and when the rectangles pass a cap (then nothing changes either).
   bool Build(std::vector<int32_t>& rects);
   float GetAlpha(float x, float z, float tileSize) const;
   // 0 outside the mask.

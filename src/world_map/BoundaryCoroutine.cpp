@@ -133,6 +133,12 @@ void BoundaryCoroutine::ResampleBorder(std::vector<Vector2>& points, std::vector
   }
   std::rotate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(startAt), points.end());
   const size_t n = points.size();
+  int64_t total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    total += std::max(Mathf::RoundToInt((points[(i + 1) % n] - points[i]).magnitude() / segLen), 0);
+    if (total > kMaxResampledPoints) return;
+  }
+  out.reserve(static_cast<size_t>(total));
   for (size_t i = 0; i < n; ++i) {
     const Vector2 a = points[i];
     const Vector2 d = points[(i + 1) % n] - a;

@@ -24,6 +24,10 @@ namespace Vantor {
 class BoundaryCoroutine : public std::enable_shared_from_this<BoundaryCoroutine> {
  public:
   static constexpr int32_t kMaxInsertsPerRun = 2048;
+  // Most points one outline resamples to (a long edge or many divisions per tile would give tens of
+  // millions); an outline over it builds nothing. Divisions per tile scripts may ask for.
+  static constexpr int64_t kMaxResampledPoints = int64_t{1} << 20;
+  static constexpr int32_t kMaxDivisions = 1024;
   static constexpr float kCornerLimit = 1.4137167f;  // 81 degrees
 
   // Hand-off flags: written by the pool thread with release, read by the main thread with acquire.
@@ -73,6 +77,7 @@ class BoundaryCoroutine : public std::enable_shared_from_this<BoundaryCoroutine>
   static engine::Vector2 SideNormal(engine::Vector2 d);
   static engine::Vector2 BisectorNormal(engine::Vector2 in, engine::Vector2 out);
 
+  // Leaves `out` empty for an outline that would pass kMaxResampledPoints.
   void ResampleBorder(std::vector<engine::Vector2>& points, std::vector<engine::Vector2>& out) const;
   bool IsLowPoint(const std::vector<engine::Vector2>& list, size_t i) const;
   Runs FindLowRuns(std::vector<engine::Vector2>& list) const;

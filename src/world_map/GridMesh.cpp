@@ -68,6 +68,7 @@ void GridMesh::SetAlpha(float input) {
 }
 
 void GridMesh::ResetMesh(int32_t col, int32_t row) {
+  ++builds_;
   DynamicMesh::ResetMesh(col, row);
   vertexMap.clear();
   vertices.clear();
@@ -86,6 +87,7 @@ void GridMesh::MoveTo(int32_t col, int32_t row) {
   ResetMesh(col, row);
   Terrian* root = Root();
   if (!root || !mesh) return;
+  const uint64_t build = builds_;
   const int32_t rowsN = engine::Mathf::RoundToInt(root->zoomScale * static_cast<float>(root->windowRows));
   const int32_t colsN = engine::Mathf::RoundToInt(root->zoomScale * static_cast<float>(root->windowCols));
   placeable.clear();
@@ -98,10 +100,17 @@ void GridMesh::MoveTo(int32_t col, int32_t row) {
       if (x < 0 || x >= width) continue;
       const int32_t tx = static_cast<int32_t>(x), tz = static_cast<int32_t>(z);
       if (!root->IsTileVisible(tx, tz)) continue;
-      const int32_t key = e + b * width;
-      auto [it, fresh] = placeable.try_emplace(key, false);
-      if (fresh) it->second = root->IsGridPlaceable(tx, tz);
-      if (!it->second) continue;
+      const int64_t key = e + int64_t{b} * width;
+      bool ok;
+      if (const auto it = placeable.find(key); it != placeable.end()) {
+        ok = it->second;
+      } else {
+        // The script's answer; nothing of this build is held across the call.
+        ok = root->IsGridPlaceable(tx, tz);
+        if (builds_ != build || Root() != root || !mesh) return;
+        placeable.emplace(key, ok);
+      }
+      if (!ok) continue;
       quad[0] = static_cast<uint32_t>(GetVertexIndex(e, b));
       quad[1] = static_cast<uint32_t>(GetVertexIndex(e + 1, b));
       quad[2] = static_cast<uint32_t>(GetVertexIndex(e, b + 1));
@@ -117,7 +126,7 @@ void GridMesh::MoveTo(int32_t col, int32_t row) {
 
 int32_t GridMesh::GetVertexIndex(int32_t e, int32_t b) {
   const Terrian* root = Root();
-  const int32_t key = e + b * root->GetMapWidth();
+  const int64_t key = e + int64_t{b} * root->GetMapWidth();
   auto [it, fresh] = vertexMap.try_emplace(key, vertexCount);
   if (!fresh) return it->second;
   const float x = tileSize * static_cast<float>(e + gridOriginX);

@@ -19,13 +19,17 @@ class GridMesh : public DynamicMesh {
   float showTime = 0.0f;
   int32_t gridOriginX = 0, gridOriginZ = 0;
   float tileSize = 1.0f;
-  std::unordered_map<int32_t, int32_t> vertexMap;
-  std::unordered_map<int32_t, bool> placeable;
+  // Keyed by window column + row × map width, in 64 bits.
+  std::unordered_map<int64_t, int32_t> vertexMap;
+  std::unordered_map<int64_t, bool> placeable;
 
   void FadeIn(float showTime);
   void FadeOut();
+  // Asks the root's script "IsIntersect" per new tile; the script may move, re-initiate or destroy the
+  // terrain meanwhile, which ends this build (a nested one has then built the grid).
   void MoveTo(int32_t originCol, int32_t originRow) override;
   void ResetMesh(int32_t originCol, int32_t originRow) override;
+  void OnInitiated() override { ++builds_; }
 
   // The fade, once per frame while the object is active.
   void Update() override;
@@ -38,4 +42,6 @@ class GridMesh : public DynamicMesh {
   int32_t GetVertexIndex(int32_t e, int32_t b);
 
   float alphaInput_ = 0.0f;
+  // Moves on with every reset and initiation, so a build that called a script can tell it was overtaken.
+  uint64_t builds_ = 0;
 };

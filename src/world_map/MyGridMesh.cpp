@@ -25,6 +25,7 @@ void MyGridMesh::SetGridSize(int32_t size) {
 }
 
 void MyGridMesh::ResetMesh(int32_t col, int32_t row) {
+  ++builds_;
   MyDynamicMesh::ResetMesh(col, row);
   vertices.clear();
   uvs.clear();
@@ -43,24 +44,37 @@ void MyGridMesh::MoveTo(int32_t col, int32_t row) {
   MyTerrian* root = Root();
   if (!root || !mesh) return;
   ResetMesh(col, row);
+  const uint64_t build = builds_;
   const int32_t G = gridSize_;
   const int32_t rowsN = Mathf::RoundToInt(root->zoomScale * static_cast<float>(root->windowRows));
   const int32_t colsN = Mathf::RoundToInt(root->zoomScale * static_cast<float>(root->windowCols));
   placeable_.clear();
+  // Tile numbers in 64 bits: the origin follows the scripts' positions anywhere in the int range.
   for (int32_t i = 0; i < rowsN + gridSizeMinus1x2_; ++i) {
-    const int32_t z = i + gridOriginZ;
-    if (z < 0 || z > root->mapHeight || z % G != 0) continue;
+    const int64_t z64 = int64_t{i} + gridOriginZ;
+    if (z64 < 0 || z64 > root->mapHeight || z64 % G != 0) continue;
+    const int32_t z = static_cast<int32_t>(z64);
     for (int32_t j = 0; j < colsN + gridSizeMinus1x2_; ++j) {
-      const int32_t x = j + gridOriginX;
-      if (x < 0 || x > root->mapWidth || x % G != 0) continue;
-      if (!root->IsTileVisible(x, z) && !root->IsTileVisible(x + G, z) && !root->IsTileVisible(x, z + G) &&
-          !root->IsTileVisible(x + G, z + G))
+      const int64_t x64 = int64_t{j} + gridOriginX;
+      if (x64 < 0 || x64 > root->mapWidth || x64 % G != 0) continue;
+      const int32_t x = static_cast<int32_t>(x64);
+      const int32_t xG = engine::detail::WrappingAdd(x, G), zG = engine::detail::WrappingAdd(z, G);
+      if (!root->IsTileVisible(x, z) && !root->IsTileVisible(xG, z) && !root->IsTileVisible(x, zG) &&
+          !root->IsTileVisible(xG, zG))
         continue;
-      const int32_t key = j + i * root->mapWidth;
-      auto it = placeable_.find(key);
-      if (it == placeable_.end()) it = placeable_.emplace(key, root->IsGridPlaceable(x, z)).first;
-      if (!it->second) continue;
+      const int64_t key = j + int64_t{i} * root->mapWidth;
+      bool ok;
+      if (const auto it = placeable_.find(key); it != placeable_.end()) {
+        ok = it->second;
+      } else {
+        // The scripts' answers; nothing of this build is held across the calls.
+        ok = root->IsGridPlaceable(x, z);
+        if (builds_ != build || Root() != root || !mesh) return;
+        placeable_.emplace(key, ok);
+      }
+      if (!ok) continue;
       const Color color = root->GetGridColor(x, z);
+      if (builds_ != build || Root() != root || !mesh) return;
       const float u0 = static_cast<float>(j) + kInset, u1 = static_cast<float>(j + G) - kInset;
       const float w0 = static_cast<float>(i) + kInset, w1 = static_cast<float>(i + G) - kInset;
       const uint32_t base = static_cast<uint32_t>(vertexCount);

@@ -21,8 +21,11 @@ class MyGridMesh : public MyDynamicMesh {
   // Sizes below 1 are taken as 1.
   void SetGridSize(int32_t size);
 
+  // Asks the root's script "IsIntersect" and "GetGridColor" per cell; the script may move, re-initiate or
+  // destroy the terrain meanwhile, which ends this build (a nested one has then built the grid).
   void MoveTo(int32_t col, int32_t row) override;
   void ResetMesh(int32_t col, int32_t row) override;
+  void OnInitiated() override { ++builds_; }
   void SetActive(bool on);
   // The renderer's own material colour "_Color" = (1, 1, 1, max(t, 0.1) × 0.6).
   void SetAlpha(float t);
@@ -35,6 +38,8 @@ class MyGridMesh : public MyDynamicMesh {
   int32_t gridSize_ = 1;
   int32_t gridSizeMinus1_ = 0;
   int32_t gridSizeMinus1x2_ = 0;
-  std::unordered_map<int32_t, bool> placeable_;
+  std::unordered_map<int64_t, bool> placeable_;  // by window column + row × map width, in 64 bits
   std::vector<engine::Color> colors_;
+  // Moves on with every reset and initiation, so a build that called a script can tell it was overtaken.
+  uint64_t builds_ = 0;
 };

@@ -21,14 +21,14 @@ void MyTerrian::Initiate(int32_t cellsPerTile_, int32_t mapWidth_, int32_t mapHe
   // A zero cell count or grid size would divide by zero in every later step.
   if (cellsPerTile_ < 1 || GridSize_ < 1)
     Logger::LogWarning("MyTerrian.Initiate: cellsPerTile and GridSize below 1 are taken as 1");
-  // The window's cell and grid counts must be ints.
+  // The window's cell and grid counts, the zones and the grid size within their caps.
   const int64_t perTile = std::max(cellsPerTile_, 1);
   const int64_t cols64 = std::max(windowCols_, 0), rows64 = std::max(windowRows_, 0);
-  for (const int64_t count : {perTile * cols64 + 1, perTile * rows64 + 1, rows64 * maxScale_, cols64 * maxScale_}) {
-    if (count < INT32_MIN || count > INT32_MAX) {
-      Logger::LogError("MyTerrian.Initiate: the window is too large");
-      return;
-    }
+  const bool cellsFit = perTile * cols64 <= kMaxWindowCells && perTile * rows64 <= kMaxWindowCells;
+  const bool gridFits = std::abs(rows64 * maxScale_) <= kMaxGridCells && std::abs(cols64 * maxScale_) <= kMaxGridCells;
+  if (!cellsFit || !gridFits || zoneHalfWidths_.size() > static_cast<size_t>(kMaxZones) || GridSize_ > kMaxGridSize) {
+    Logger::LogError("MyTerrian.Initiate: the window, the zones or the grid size are too large");
+    return;
   }
   cellsPerTile = std::max(cellsPerTile_, 1);
   mapWidth = mapWidth_;
@@ -238,10 +238,12 @@ void MyTerrian::BindTable(const engine::LuaTable& table) {
 void MyTerrian::LateUpdate() {
   LuaBehaviour::LateUpdate();
   if (!dirty) return;
+  // Cleared first: the grid asks the script, which may move the window again, and that asks for the next
+  // rebuild.
+  dirty = false;
   UpdateVisibleRows();
   if (MyTerrianMesh* ground = groundMesh.get()) ground->MoveTo(originCol, originRow);
   RefreshGrids();
-  dirty = false;
 }
 
 void MyTerrian::ReadSavedFields(const engine::SavedFields& fields) {

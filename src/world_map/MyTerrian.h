@@ -59,6 +59,14 @@ class MyTerrian : public LuaBehaviour {
   int32_t originRow = 0;
   bool dirty = false;
 
+  // Caps on what a script asks for, refused (logged, nothing changes) above them: the ground keeps some
+  // 500 bytes per window cell and a triangle range per cell and zone, the grid overlay one quad per grid
+  // cell and walks GridSize - 1 extra tiles on each side.
+  static constexpr int32_t kMaxWindowCells = 256;  // cellsPerTile x windowCols (and x windowRows)
+  static constexpr int32_t kMaxGridCells = 256;    // windowCols x maxScale (and windowRows x maxScale)
+  static constexpr int32_t kMaxZones = 32;
+  static constexpr int32_t kMaxGridSize = 64;
+
   // ---- The script interface.
   // Stores the map's parameters and initiates both meshes; the grid starts hidden. Runs before every other
   // member.

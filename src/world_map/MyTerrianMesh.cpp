@@ -219,11 +219,12 @@ int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
   if (entry > 0) return entry - 1;
   if (!reuse_) return -1;
   const int32_t S = std::max(subdivision, 1);
-  const int32_t pc = sx / S + originCol - prevOriginCol;
-  const int32_t pr = sz / S + originRow - prevOriginRow;
+  const int64_t pc = int64_t{sx} / S + originCol - prevOriginCol;
+  const int64_t pr = int64_t{sz} / S + originRow - prevOriginRow;
   if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return -1;
-  const int32_t ox = sx + S * (originCol - prevOriginCol);
-  const int32_t oz = sz + S * (originRow - prevOriginRow);
+  // Within the grid now: the previous cell is, so its point is.
+  const int64_t ox = sx + S * (int64_t{originCol} - prevOriginCol);
+  const int64_t oz = sz + S * (int64_t{originRow} - prevOriginRow);
   const int32_t old = prevVertexIndexMap_[static_cast<size_t>(ox) + static_cast<size_t>(oz) * gridStride_];
   if (old <= 0) return -1;
   return static_cast<int32_t>(MapOldVertex(static_cast<uint32_t>(old - 1)));

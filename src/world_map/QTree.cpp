@@ -1,7 +1,9 @@
 #include "world_map/QTree.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 
 using engine::detail::WrappingAdd;
@@ -107,8 +109,31 @@ void QTreeNode::ClearLeaves() {
   for (QTreeNode& child : children) child.ClearLeaves();
 }
 
+namespace {
+
+int32_t CappedMinWidth(int32_t width, int32_t minWidth) {
+  minWidth = std::max<int32_t>(minWidth, 1);
+  if (QTree::DepthFor(width, minWidth) <= QTree::kMaxDepth) return minWidth;
+  engine::Log::Warning("QTree: width / minWidth is too large; minWidth raised to stay within " +
+                       std::to_string(QTree::kMaxDepth) + " levels");
+  // The widest node at the deepest allowed level.
+  int32_t w = width;
+  for (int32_t d = 0; d < QTree::kMaxDepth; ++d) w -= w / 2;
+  return w;
+}
+
+}  // namespace
+
+int32_t QTree::DepthFor(int32_t width, int32_t minWidth) {
+  minWidth = std::max<int32_t>(minWidth, 1);
+  int32_t depth = 0;
+  // The larger half, width - width / 2, splits on.
+  for (int32_t w = width; w > minWidth; w -= w / 2) ++depth;
+  return depth;
+}
+
 QTree::QTree(int32_t left, int32_t top, int32_t width, int32_t height, int32_t minWidth)
-    : QTreeNode(left, top, width, height, std::max<int32_t>(minWidth, 1)) {}
+    : QTreeNode(left, top, width, height, CappedMinWidth(width, minWidth)) {}
 
 void QTree::AddRect(int64_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
   AddItem(id, std::make_unique<RectInt>(left, top, width, height));

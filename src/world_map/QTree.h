@@ -91,7 +91,13 @@ class QTreeNode {
 
 class QTree : public QTreeNode {
  public:
-  // minWidth below 1 is taken as 1 (a width of 1 would otherwise split forever).
+  // The tree is built whole: 4^depth leaf nodes of about 100 bytes each. Depth 9 is 262 144 of them.
+  static constexpr int32_t kMaxDepth = 9;
+  // Levels below the root a tree of this width splits into.
+  static int32_t DepthFor(int32_t width, int32_t minWidth);
+
+  // minWidth below 1 is taken as 1 (a width of 1 would otherwise split forever); a minWidth that would
+  // pass kMaxDepth is raised until it does not (logged).
   QTree(int32_t left, int32_t top, int32_t width, int32_t height, int32_t minWidth);
   QTree(const QTree&) = delete;
   QTree& operator=(const QTree&) = delete;

@@ -29,8 +29,10 @@ float Frac(float v) { return v - std::trunc(v); }
 }  // namespace
 
 bool TerrainUtils::IsGridInAllRange(float x, float z, int32_t border) {
-  return static_cast<float>(border) <= x && x <= static_cast<float>(MapColSize - 1 - border) &&
-         static_cast<float>(border) <= z && z <= static_cast<float>(MapRowSize - 1 - border);
+  // In 64 bits: the sizes and the border are the scripts' to set.
+  const auto lastX = static_cast<float>(int64_t{MapColSize} - 1 - border);
+  const auto lastZ = static_cast<float>(int64_t{MapRowSize} - 1 - border);
+  return static_cast<float>(border) <= x && x <= lastX && static_cast<float>(border) <= z && z <= lastZ;
 }
 
 float TerrainUtils::SlopeHeight(bool high, bool steep, float t) {

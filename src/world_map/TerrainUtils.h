@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -31,7 +32,8 @@ class TerrainUtils {
   static constexpr float HightSlopeHeight = HighLowOffset;
   static constexpr float LowSlopeHeight = 0.2175f;
 
-  // Settable by the scripts.
+  // Settable by the scripts. The map data holds MapRowSize x MapColSize cells of 4 bytes (64 MiB at the cap).
+  static constexpr int32_t kMaxMapSize = 4096;
   static inline int32_t MapRowSize = 1200;
   static inline int32_t MapColSize = 1200;
   static inline int32_t ScreenGridCount = 60;
@@ -44,9 +46,12 @@ class TerrainUtils {
   static float CalY(float x, float z);
   static bool IsGridInAllRange(float x, float z, int32_t border);
   static engine::Vector3 GridToWorldPosition(float x, float z, float y) { return {x + 0.5f, y, z + 0.5f}; }
-  static int32_t GridXZToIndex(int32_t x, int32_t z) { return x + z * MapColSize; }
+  // In 32-bit wrap-around, as the index is.
+  static int32_t GridXZToIndex(int32_t x, int32_t z) {
+    return engine::detail::WrappingAdd(x, engine::detail::WrappingMul(z, MapColSize));
+  }
   static void GetUVOffset(float x, float z, int32_t& u, int32_t& v);
-  static int32_t GetSlopeRotation(int32_t dir) { return dir * -90; }
+  static int32_t GetSlopeRotation(int32_t dir) { return engine::detail::WrappingMul(dir, -90); }
   // Directions outside 0 to 3 answer 0.
   static uint32_t GetSlopeHighAutoData(int32_t dir);
   // The shared four-entry array, filled with (i + dir) mod 4.

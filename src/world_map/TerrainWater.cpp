@@ -36,8 +36,8 @@ void TerrainWater::MoveTo(int32_t col, int32_t row) {
   const int32_t tx0 = col / root->cellsPerTile, tz0 = row / root->cellsPerTile;
   for (int32_t i = 0; i <= rows; ++i) {
     for (int32_t j = 0; j <= cols; ++j) {
-      const float x = static_cast<float>(tx0 + j) * scaledTileSize;
-      const float z = static_cast<float>(tz0 + i) * scaledTileSize;
+      const float x = static_cast<float>(int64_t{tx0} + j) * scaledTileSize;
+      const float z = static_cast<float>(int64_t{tz0} + i) * scaledTileSize;
       vertices.push_back(engine::Vector3(x, 0.0f, z) - terrainPos);
       colors.push_back(BlendColor(root->GetShoreBlend(x, z)) * BrightRate);
     }

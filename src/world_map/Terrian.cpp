@@ -59,11 +59,16 @@ void Terrian::Initiate(int32_t cellsPerTile_, int32_t mapWidth_, int32_t mapHeig
   // Scripts pass it; the meshes divide window cells by it.
   if (cellsPerTile_ < 1) Logger::LogWarning("Terrian.Initiate: cellsPerTile below 1 is taken as 1");
   const int64_t perTile = std::max(cellsPerTile_, 1);
-  // The window's cell, grid and territory-mask counts must be ints.
+  // The window's cell and grid counts, within their caps (the territory mask has 4 x 4 per tile).
   const int64_t cols64 = windowCols_, rows64 = windowRows_;
-  for (const int64_t count : {perTile * cols64 + 1, perTile * rows64 + 1, rows64 * maxScale_, cols64 * maxScale_,
-                              rows64 * 4, cols64 * 4}) {
-    if (count < INT32_MIN || count > INT32_MAX) {
+  for (const int64_t count : {perTile * cols64, perTile * rows64}) {
+    if (count < INT32_MIN || count > kMaxWindowCells) {
+      Logger::LogError("Terrian.Initiate: the window is too large");
+      return;
+    }
+  }
+  for (const int64_t count : {rows64 * maxScale_, cols64 * maxScale_}) {
+    if (count < INT32_MIN || count > kMaxGridCells) {
       Logger::LogError("Terrian.Initiate: the window is too large");
       return;
     }
@@ -95,10 +100,13 @@ void Terrian::Initiate(int32_t cellsPerTile_, int32_t mapWidth_, int32_t mapHeig
   shape.mapCenterX = static_cast<float>(mapWidth) * 0.5f * tileSize;
   shape.mapCenterZ = static_cast<float>(mapHeight) * 0.5f * tileSize;
   shape.landHalfSize = tileSize + tileSize + static_cast<float>(landSize) * tileSize * 0.5f;
-  centerMinX = (mapWidth - centerSize) / 2;
-  centerMaxX = centerMinX + centerSize;
-  centerMinZ = (mapHeight - centerSize) / 2;
-  centerMaxZ = centerMinZ + centerSize;
+  // In 64 bits: map and centre sizes are the scripts'; the bounds saturate.
+  const auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  const int64_t minX = (int64_t{mapWidth} - centerSize) / 2, minZ = (int64_t{mapHeight} - centerSize) / 2;
+  centerMinX = clamp32(minX);
+  centerMaxX = clamp32(minX + centerSize);
+  centerMinZ = clamp32(minZ);
+  centerMaxZ = clamp32(minZ + centerSize);
   const float cols = static_cast<float>(windowCols), rows = static_cast<float>(windowRows);
   const float border = static_cast<float>(borderTiles);
   edgeMinX = (cols * 0.5f - border) * tileSize;
@@ -208,6 +216,10 @@ TerrainBoundary* Terrian::CreateBoundary(std::string_view assetName, float bandW
 void Terrian::BuildAlliance(const Vantor::StringBytes& bytes) {
   if (!allianceMap) return;  // before Initiate there is no map to build
   std::vector<int32_t> rects = Vantor::MyPacker::UnpackToInts(bytes);
+  if (rects.size() / 4 > AllianceMap::kMaxRects) {
+    Logger::LogError("Terrian.BuildAlliance: more than " + std::to_string(AllianceMap::kMaxRects) + " rectangles");
+    return;
+  }
   if (allianceMap->Build(rects)) dirty = true;
 }
 
@@ -336,12 +348,15 @@ void Terrian::UpdateVisibleRow(int32_t r, const engine::Camera::ViewportMapping*
 }
 
 void Terrian::Rebuild() {
+  // Cleared first: the grid asks the script, which may move the window or change the territory again, and
+  // that asks for the next rebuild.
+  dirty = false;
   UpdateVisibleRows();
   if (TerrianMesh* ground = groundMesh.get()) ground->MoveTo(originCol, originRow);
+  // The ground alone reads the territory change; it has now.
+  if (allianceMap) allianceMap->changed = false;
   if (TerrainWater* w = water.get()) w->MoveTo(originCol, originRow);
   if (GridMesh* grid = gridMesh.get();
       grid && grid->gameObject() && grid->gameObject()->activeInHierarchy() && grid->enabled())
     grid->MoveTo(originCol, originRow);
-  dirty = false;
-  if (allianceMap) allianceMap->changed = false;
 }

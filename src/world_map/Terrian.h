@@ -96,6 +96,12 @@ class Terrian : public LuaBehaviour {
   bool gridsActive = false;
   bool initiated = false;
 
+  // Caps on the window a script asks for, refused (logged, nothing changes) above them: the ground keeps
+  // some 500 bytes per window cell (cellsPerTile x windowCols by cellsPerTile x windowRows), the grid
+  // overlay one quad per grid cell (windowCols x maxScale by windowRows x maxScale).
+  static constexpr int32_t kMaxWindowCells = 256;
+  static constexpr int32_t kMaxGridCells = 256;
+
   // Script interface.
   void Initiate(int32_t cellsPerTile, int32_t mapWidth, int32_t mapHeight, int32_t centerSize, int32_t landSize,
                 float tileSize, int32_t borderTiles, int32_t windowCols, int32_t windowRows, int32_t maxScale,

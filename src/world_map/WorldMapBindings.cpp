@@ -10,6 +10,7 @@
 #include "march/PathLine.h"
 #include "script_host/LuaBehaviour.h"
 #include "visuals/RectsGroup.h"
+#include "world_map/AllianceMap.h"
 #include "world_map/Road.h"
 #include "world_map/TerrainBoundary.h"
 #include "world_map/TerrainWater.h"
@@ -24,6 +25,13 @@ void BindWorldMapClasses(engine::LuaRegistry& r) { BindIslandClasses(r); }
 void BindIslandClasses(engine::LuaRegistry& r) {
   r.BindClass<Terrian, LuaBehaviour>("Terrian")
       .Method("Initiate", &Terrian::Initiate)
+      .Range(1, 0, Terrian::kMaxWindowCells)
+      .Range(8, 0, Terrian::kMaxWindowCells)
+      .Range(9, 0, Terrian::kMaxWindowCells)
+      .Range(10, 1, Terrian::kMaxGridCells)
+      .Cap("cellsPerTile × windowCols and × windowRows at most " + std::to_string(Terrian::kMaxWindowCells) +
+           ", windowCols × maxScale and windowRows × maxScale at most " + std::to_string(Terrian::kMaxGridCells) +
+           ", else refused and logged")
       .Method("SetScale", &Terrian::SetScale)
       .Method("MoveTo", &Terrian::MoveTo)
       .Method("ActiveGrids", &Terrian::ActiveGrids)
@@ -37,7 +45,9 @@ void BindIslandClasses(engine::LuaRegistry& r) {
               [](Terrian& t, std::string name, float bandWidth, float jitter, int32_t divisions, float inside) {
                 return t.CreateBoundary(name, bandWidth, jitter, divisions, inside);
               })
+      .Range(4, 1, Vantor::BoundaryCoroutine::kMaxDivisions)
       .Method("BuildAlliance", &Terrian::BuildAlliance)
+      .Length(1, 16 * AllianceMap::kMaxRects)
       .Property("Scale", [](const Terrian& t) { return t.Scale; }, [](Terrian& t, float v) { t.Scale = v; })
       .Property("LeftGrid", &Terrian::LeftGrid)
       .Property("TopGrid", &Terrian::TopGrid);
@@ -60,5 +70,6 @@ void BindIslandClasses(engine::LuaRegistry& r) {
   r.BindClass<Road, PathLine>("Road").Constructor(
       [](RectsGroup* group, float width, float uvRatio, float uvHeight, Terrian* terrain, float lift) {
         return std::make_shared<Road>(group, width, uvRatio, uvHeight, terrain, lift);
-      });
+      })
+      .Range(2, PathLine::kMinWidth, PathLine::kMaxWidth);
 }

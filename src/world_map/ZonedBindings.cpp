@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -34,8 +35,10 @@ void BindTerrainUtils(engine::LuaRegistry& r) {
       .Property("ControlScale", [] { return T::ControlScale; })
       .Property(
           "MapRowSize", [] { return T::MapRowSize; }, [](int32_t v) { T::MapRowSize = v; })
+      .Range(1, 0, T::kMaxMapSize)
       .Property(
           "MapColSize", [] { return T::MapColSize; }, [](int32_t v) { T::MapColSize = v; })
+      .Range(1, 0, T::kMaxMapSize)
       .Property(
           "ScreenGridCount", [] { return T::ScreenGridCount; }, [](int32_t v) { T::ScreenGridCount = v; })
       .Property(
@@ -108,8 +111,10 @@ void BindTerrainUtils(engine::LuaRegistry& r) {
 void BindQTree(engine::LuaRegistry& r) {
   r.BindClass<QTree>("QTree")
       .Constructor([](int32_t left, int32_t top, int32_t width, int32_t height, int32_t minWidth) {
+        if (QTree::DepthFor(width, minWidth) > QTree::kMaxDepth) engine::LuaRefuse(5, "minWidth too small for the width");
         return std::make_shared<QTree>(left, top, width, height, minWidth);
       })
+      .Cap("the tree is built whole, to at most " + std::to_string(QTree::kMaxDepth) + " levels below the root")
       .Method("AddRect", &QTree::AddRect)
       .Method("AddSegment", &QTree::AddSegment)
       .Method("Remove", &QTree::Remove)
@@ -121,6 +126,15 @@ void BindQTree(engine::LuaRegistry& r) {
 void BindMyTerrian(engine::LuaRegistry& r) {
   r.BindClass<MyTerrian, LuaBehaviour>("MyTerrian")
       .Method("Initiate", &MyTerrian::Initiate)
+      .Range(1, 0, MyTerrian::kMaxWindowCells)
+      .Length(4, MyTerrian::kMaxZones)
+      .Range(7, 0, MyTerrian::kMaxWindowCells)
+      .Range(8, 0, MyTerrian::kMaxWindowCells)
+      .Range(9, 1, MyTerrian::kMaxGridCells)
+      .Range(12, 0, MyTerrian::kMaxGridSize)
+      .Cap("cellsPerTile × windowCols and × windowRows at most " + std::to_string(MyTerrian::kMaxWindowCells) +
+           ", windowCols × maxScale and windowRows × maxScale at most " + std::to_string(MyTerrian::kMaxGridCells) +
+           ", zones at most " + std::to_string(MyTerrian::kMaxZones) + ", else refused and logged")
       .Method("SetScale", &MyTerrian::SetScale)
       .Method("MoveTo", &MyTerrian::MoveTo)
       .Method("ActiveGrids", &MyTerrian::ActiveGrids)

@@ -3,3 +3,4 @@
 #include "../../src/app/Player.cpp"
 #include "../../src/app/PlayerOptions.cpp"
 #include "../../src/app/ShellConsole.cpp"
+#include "../../src/app/ProgressLine.cpp"

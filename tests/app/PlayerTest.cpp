@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,15 @@ TEST_F(PlayerTest, TimeLimitEndsTheRunWithCodeThree) {
   // At 10 frames per second: about twenty frames of the first scene, which was booted.
   EXPECT_GE(sleeps_, 19);
   EXPECT_LE(sleeps_, 21);
+}
+
+TEST_F(PlayerTest, AnErrorThatStopsTheFrameLoopIsFatalAndTheRunIsTornDown) {
+  Player::Clock clock = TestClock();
+  clock.sleepUntil = [](double) { throw std::runtime_error("the clock broke"); };
+  Player player(Options(GoodPackage()), out_, -1, false, clock);
+  EXPECT_EQ(player.Run(), Player::kFatal);
+  EXPECT_NE(Output().find("vantor-client: fatal error: the clock broke\n"), std::string::npos) << Output();
+  EXPECT_EQ(engine::Engine::Instance().objectCount(), 0u);
 }
 
 TEST_F(PlayerTest, TheGameQuittingEndsTheRunWithCodeZero) {

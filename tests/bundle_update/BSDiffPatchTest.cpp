@@ -3,6 +3,12 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <tuple>
+
 #include "CodecTestUtil.h"
 
 using codectest::Bytes;
@@ -282,6 +288,320 @@ TEST_F(BSDiffPatchTest, UnusableFilesFailWithoutOutput) {
   EXPECT_EQ(error, "Patch stream must be seekable.");
   EXPECT_FALSE(BSDiffPatch::Apply(dir_ / "patch", dir_ / "patch", dir_ / "missing-folder/new", &error));
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"folder", "patch"}));
+}
+
+// ---- The stream form.
+
+// Bytes in memory as a stream, with the abilities a case needs; reads give at most `piece` bytes each, and
+// every stream made counts itself in `live` while it exists.
+class MemoryStream : public Vantor::Stream {
+ public:
+  struct Options {
+    bool readable = true;
+    bool seekable = true;
+    bool writable = false;
+    size_t piece = SIZE_MAX;
+  };
+  MemoryStream(Bytes bytes, Options options, int* live = nullptr)
+      : bytes_(std::move(bytes)), options_(options), live_(live) {
+    if (live_) ++*live_;
+  }
+  ~MemoryStream() override {
+    if (live_) --*live_;
+  }
+  bool CanRead() const override { return options_.readable; }
+  bool CanSeek() const override { return options_.seekable; }
+  bool CanWrite() const override { return options_.writable; }
+  size_t Read(uint8_t* buffer, size_t count) override {
+    const size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    const size_t n = std::min({count, left, options_.piece});
+    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+  void Write(const uint8_t* data, size_t count) override {
+    if (bytes_.size() < position_ + count) bytes_.resize(position_ + count);
+    if (count > 0) std::memcpy(bytes_.data() + position_, data, count);
+    position_ += count;
+  }
+  int64_t Length() const override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t Position() const override { return static_cast<int64_t>(position_); }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    const int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? Position() : Length();
+    if (base + offset < 0) throw std::out_of_range("before the start");
+    position_ = static_cast<size_t>(base + offset);
+    return Position();
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+  Options options_;
+  int* live_;
+  size_t position_ = 0;
+};
+
+MemoryStream::Options Writable() {
+  MemoryStream::Options o;
+  o.readable = false;
+  o.writable = true;
+  return o;
+}
+
+// The stream form over memory: the new bytes, and how often the patch was opened.
+struct StreamRun {
+  Bytes out;
+  int opened = 0;
+  int live = 0;
+};
+
+void ApplyStreams(const Bytes& old, const Bytes& patch, StreamRun& run, MemoryStream::Options patchOptions = {}) {
+  MemoryStream input(old, {});
+  MemoryStream output({}, Writable());
+  struct Flush {
+    StreamRun& run;
+    MemoryStream& output;
+    ~Flush() { run.out = output.bytes(); }
+  } flush{run, output};
+  BSDiffPatch::Apply(
+      &input,
+      [&]() -> std::unique_ptr<Vantor::Stream> {
+        ++run.opened;
+        return std::make_unique<MemoryStream>(patch, patchOptions, &run.live);
+      },
+      &output);
+}
+
+TEST_F(BSDiffPatchTest, StreamFormGivesThePathFormsBytes) {
+  Bytes base = codectest::MixedData(150000, 71);
+  Bytes large = codectest::MixedData(2600000, 72);
+  std::vector<std::pair<std::string, std::pair<Bytes, Bytes>>> cases;  // name, old and patch
+  if (codectest::HaveTool("bsdiff")) {
+    for (const auto& [name, oldBytes, newBytes] : {std::tuple{"edited", base, codectest::Edited(base, 3)},
+                                                   std::tuple{"edited large", large, codectest::Edited(large, 4)}}) {
+      codectest::WriteFile(dir_ / "a", oldBytes);
+      codectest::WriteFile(dir_ / "b", newBytes);
+      ASSERT_EQ(codectest::Run("bsdiff " + dir_ / "a" + " " + dir_ / "b" + " " + dir_ / "ab.patch"), 0);
+      cases.push_back({name, {oldBytes, codectest::ReadFile(dir_ / "ab.patch")}});
+    }
+  }
+  cases.push_back(
+      {"diff past the end of old", {base, Assemble(Parts({{1000, 0, 148500}, {800, 0, 0}}, Bytes(1800, 7), {}, 1800))}});
+  cases.push_back({"moves back and forth",
+                   {base, Assemble(Parts({{10, 5, 100}, {10, 5, -100}, {10, 0, 0}}, Bytes(30, 1), Bytes(10, 2), 40))}});
+  cases.push_back({"empty old", {{}, Assemble(Parts({{4, 2, 0}}, Bytes{1, 2, 3, 4}, Bytes{5, 6}, 6))}});
+
+  for (const auto& [name, input] : cases) {
+    SCOPED_TRACE(name);
+    const auto& [oldBytes, patch] = input;
+    Bytes byPath;
+    std::string error;
+    ASSERT_TRUE(Apply(oldBytes, patch, &byPath, &error)) << error;
+    if (codectest::HaveTool("bspatch")) EXPECT_EQ(byPath, Bspatch(oldBytes, patch));
+
+    // Files as the download task opens them, and memory streams that give a few bytes per read.
+    std::unique_ptr<Vantor::FileStream> oldFile = Vantor::FileStream::OpenRead(dir_ / "old");
+    std::unique_ptr<Vantor::FileStream> newFile = Vantor::FileStream::Create(dir_ / "streamed");
+    ASSERT_TRUE(oldFile && newFile);
+    int opened = 0;
+    BSDiffPatch::Apply(
+        oldFile.get(),
+        [&]() -> std::unique_ptr<Vantor::Stream> {
+          ++opened;
+          return Vantor::FileStream::OpenRead(dir_ / "patch");
+        },
+        newFile.get());
+    newFile.reset();
+    EXPECT_EQ(codectest::ReadFile(dir_ / "streamed"), byPath);
+    EXPECT_EQ(opened, 4);
+
+    StreamRun run;
+    MemoryStream::Options trickle;
+    trickle.piece = 7;
+    ApplyStreams(oldBytes, patch, run, trickle);
+    EXPECT_EQ(run.out, byPath);
+    EXPECT_EQ(run.live, 0) << "every patch stream is closed";
+    std::filesystem::remove(dir_ / "new");
+  }
+}
+
+TEST_F(BSDiffPatchTest, StreamFormArgumentFailuresNameTheirParameter) {
+  const Bytes patch = Assemble(Parts({{3, 0, 0}}, Bytes{1, 1, 1}, {}, 3));
+  MemoryStream input(Bytes(10, 0), {});
+  MemoryStream output({}, Writable());
+  auto opener = [&](MemoryStream::Options options) {
+    return BSDiffPatch::PatchStreamOpener([&patch, options] { return std::make_unique<MemoryStream>(patch, options); });
+  };
+  MemoryStream::Options unreadable;
+  unreadable.readable = false;
+  MemoryStream::Options unseekable;
+  unseekable.seekable = false;
+  struct Case {
+    const char* name;
+    Vantor::Stream* input;
+    BSDiffPatch::PatchStreamOpener open;
+    Vantor::Stream* output;
+    const char* param;
+    const char* message;  // empty: the null-argument text
+  } cases[] = {
+      {"no input", nullptr, opener({}), &output, "input", ""},
+      {"no opener", &input, nullptr, &output, "openPatchStream", ""},
+      {"no output", &input, opener({}), nullptr, "output", ""},
+      {"nothing at all: input first", nullptr, nullptr, nullptr, "input", ""},
+      {"unreadable patch", &input, opener(unreadable), &output, "openPatchStream", "Patch stream must be readable."},
+      {"opener gives none", &input, [] { return std::unique_ptr<Vantor::Stream>(); }, &output, "openPatchStream",
+       "Patch stream must be readable."},
+      {"unseekable patch", &input, opener(unseekable), &output, "openPatchStream", "Patch stream must be seekable."},
+      {"output not writable", &input, opener({}), &input, "output", "Output stream must be writable."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      BSDiffPatch::Apply(c.input, c.open, c.output);
+      ADD_FAILURE() << "no failure";
+    } catch (const BSDiffPatch::ArgumentError& e) {
+      EXPECT_EQ(e.paramName(), c.param);
+      if (*c.message) {
+        EXPECT_STREQ(e.what(), c.message);
+      } else {
+        EXPECT_NE(dynamic_cast<const BSDiffPatch::ArgumentNullError*>(&e), nullptr);
+      }
+    }
+  }
+  EXPECT_TRUE(output.bytes().empty());
+}
+
+TEST_F(BSDiffPatchTest, StreamFormCorruptAndTruncatedPatches) {
+  const Bytes old = codectest::MixedData(1000, 81);
+  Bytes badSignature = Assemble(Parts({{10, 0, 0}}, Bytes(10, 1), {}, 10));
+  badSignature[0] = 'X';
+  Bytes negative = Assemble(Parts({{10, 0, 0}}, Bytes(10, 1), {}, 10));
+  negative[31] |= 0x80;  // new size
+  StreamRun run;
+  EXPECT_THROW(ApplyStreams(old, badSignature, run), BSDiffPatch::InvalidPatchError);
+  EXPECT_THROW(ApplyStreams(old, negative, run), BSDiffPatch::InvalidPatchError);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.opened, 2) << "the header alone was read";
+  EXPECT_THROW(ApplyStreams(old, Bytes(badSignature.begin(), badSignature.begin() + 20), run),
+               BSDiffPatch::EndOfStreamError);
+
+  // A triple past the new size: the bytes of the earlier ones stay written.
+  run = {};
+  try {
+    ApplyStreams(old, Assemble(Parts({{4, 4, 0}, {3, 0, 0}}, Bytes(20, 1), Bytes(20, 2), 10)), run);
+    ADD_FAILURE() << "no failure";
+  } catch (const BSDiffPatch::InvalidPatchError& e) {
+    EXPECT_STREQ(e.what(), "Corrupt patch.");
+  }
+  EXPECT_EQ(run.out.size(), 8u);
+  EXPECT_EQ(run.live, 0);
+
+  // Truncated blocks end the stream early; a damaged one is corrupt.
+  PatchParts parts = Parts({{5000, 2000, 0}}, codectest::MixedData(5000, 82), codectest::MixedData(2000, 83), 7000);
+  Bytes cut = Assemble(parts);
+  cut.resize(cut.size() - parts.extra.size() / 2);
+  EXPECT_THROW(ApplyStreams(old, cut, run), BSDiffPatch::EndOfStreamError);
+  PatchParts shortControl = parts;
+  shortControl.control.resize(shortControl.control.size() / 2);
+  EXPECT_THROW(ApplyStreams(old, Assemble(shortControl), run), BSDiffPatch::EndOfStreamError);
+  PatchParts damaged = parts;
+  std::fill(damaged.diff.begin() + 40, damaged.diff.begin() + 200, 0x55);
+  EXPECT_THROW(ApplyStreams(old, Assemble(damaged), run), BSDiffPatch::InvalidPatchError);
+
+  BSDiffPatch::SetMaxNewSize(100);
+  EXPECT_THROW(ApplyStreams(old, Assemble(Parts({{101, 0, 0}}, Bytes(101, 1), {}, 101)), run),
+               BSDiffPatch::InvalidPatchError);
+}
+
+TEST_F(BSDiffPatchTest, ReadExactlyReadsAsOftenAsNeededAndChecksItsArguments) {
+  MemoryStream::Options trickle;
+  trickle.piece = 3;
+  MemoryStream stream(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, trickle);
+  EXPECT_EQ(BSDiffPatch::ReadExactly(&stream, 4), (Bytes{1, 2, 3, 4}));
+  Bytes buffer(6, 0);
+  BSDiffPatch::ReadExactly(&stream, &buffer, 1, 5);
+  EXPECT_EQ(buffer, (Bytes{0, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(BSDiffPatch::ReadExactly(&stream, 0), Bytes{});
+  EXPECT_THROW(BSDiffPatch::ReadExactly(&stream, 2), BSDiffPatch::EndOfStreamError);  // one byte was left
+  MemoryStream small(Bytes{1, 2, 3}, {});
+  EXPECT_THROW(BSDiffPatch::ReadExactly(&small, INT64_MAX), BSDiffPatch::EndOfStreamError);
+
+  struct Case {
+    const char* name;
+    Vantor::Stream* stream;
+    Bytes* buffer;
+    int64_t offset, count;
+    const char* param;
+  } cases[] = {
+      {"no stream", nullptr, &buffer, 0, 1, "stream"},
+      {"no buffer", &stream, nullptr, 0, 1, "buffer"},
+      {"negative offset", &stream, &buffer, -1, 1, "offset"},
+      {"offset past the buffer", &stream, &buffer, 7, 0, "offset"},
+      {"negative count", &stream, &buffer, 0, -1, "count"},
+      {"count past the room left", &stream, &buffer, 4, 3, "count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      BSDiffPatch::ReadExactly(c.stream, c.buffer, c.offset, c.count);
+      ADD_FAILURE() << "no failure";
+    } catch (const BSDiffPatch::ArgumentError& e) {
+      EXPECT_EQ(e.paramName(), c.param);
+    }
+  }
+  try {
+    BSDiffPatch::ReadExactly(&stream, -1);
+    ADD_FAILURE() << "no failure";
+  } catch (const BSDiffPatch::ArgumentRangeError& e) {
+    EXPECT_EQ(e.paramName(), "count");
+  }
+}
+
+TEST_F(BSDiffPatchTest, CompareMatchAndSearchFindTheLongestMatch) {
+  const Bytes a = {1, 2, 3, 4};
+  const Bytes b = {1, 2, 9};
+  EXPECT_EQ(BSDiffPatch::CompareBytes(a, 0, b, 0), 3 - 9);
+  EXPECT_EQ(BSDiffPatch::CompareBytes(b, 0, a, 0), 9 - 3);
+  EXPECT_EQ(BSDiffPatch::CompareBytes(a, 0, a, 0), 0);
+  EXPECT_EQ(BSDiffPatch::CompareBytes(a, 0, Bytes{1, 2}, 0), 0) << "one range ends first";
+  EXPECT_EQ(BSDiffPatch::CompareBytes(a, 4, b, 0), 0);
+  EXPECT_EQ(BSDiffPatch::MatchLength(a, 0, b, 0), 2);
+  EXPECT_EQ(BSDiffPatch::MatchLength(a, 1, Bytes{2, 3, 4, 5}, 0), 3);
+  EXPECT_EQ(BSDiffPatch::MatchLength(a, 4, b, 0), 0);
+  EXPECT_THROW(BSDiffPatch::CompareBytes(a, 5, b, 0), BSDiffPatch::ArgumentRangeError);
+  EXPECT_THROW(BSDiffPatch::MatchLength(a, 0, b, -1), BSDiffPatch::ArgumentRangeError);
+
+  // Against every suffix by brute force, on data with long repeats.
+  std::mt19937 rng(5);
+  Bytes oldData(3000);
+  for (auto& v : oldData) v = static_cast<uint8_t>(rng() % 4);
+  std::vector<int64_t> suffixes(oldData.size() + 1);
+  for (size_t i = 0; i < suffixes.size(); ++i) suffixes[i] = static_cast<int64_t>(i);
+  std::sort(suffixes.begin(), suffixes.end(), [&](int64_t x, int64_t y) {
+    return std::lexicographical_compare(oldData.begin() + x, oldData.end(), oldData.begin() + y, oldData.end());
+  });
+  Bytes newData(oldData.begin() + 1000, oldData.begin() + 1200);
+  newData[150] ^= 1;
+  newData.insert(newData.end(), {9, 9, 9});
+  for (int64_t start : {int64_t{0}, int64_t{120}, int64_t{151}, int64_t{200}, int64_t{203}}) {
+    SCOPED_TRACE(start);
+    int64_t best = 0;
+    for (size_t i = 0; i < oldData.size(); ++i) {
+      best = std::max(best, BSDiffPatch::MatchLength(oldData, static_cast<int64_t>(i), newData, start));
+    }
+    int64_t position = -1;
+    const int64_t found = BSDiffPatch::Search(suffixes, oldData, newData, start, 0,
+                                              static_cast<int64_t>(suffixes.size()) - 1, &position);
+    EXPECT_EQ(found, best);
+    EXPECT_EQ(BSDiffPatch::MatchLength(oldData, position, newData, start), found);
+  }
+
+  int64_t position = 0;
+  EXPECT_THROW(BSDiffPatch::Search(suffixes, oldData, newData, 0, 0, static_cast<int64_t>(suffixes.size()), &position),
+               BSDiffPatch::ArgumentRangeError);
+  EXPECT_THROW(BSDiffPatch::Search(suffixes, oldData, newData, 0, 5, 4, &position), BSDiffPatch::ArgumentRangeError);
+  const std::vector<int64_t> outside = {0, 99999};
+  EXPECT_THROW(BSDiffPatch::Search(outside, oldData, newData, 0, 0, 1, &position), BSDiffPatch::ArgumentRangeError);
 }
 
 }  // namespace

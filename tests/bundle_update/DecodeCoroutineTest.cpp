@@ -75,7 +75,11 @@ TEST_F(DecodeCoroutineTest, DecodesFileAndBytesIntoTheDestination) {
     if (!fromBytes) codectest::WriteFile(source, packed);
 
     auto job = fromBytes ? DecodeCoroutine::Create(packed, dest) : DecodeCoroutine::Create(source, dest);
-    EXPECT_EQ(job->sourcePath(), fromBytes ? dest + "_@decode@" : source);
+    if (fromBytes) {
+      EXPECT_TRUE(job->sourcePath().starts_with(dest + "_@decode@")) << job->sourcePath();
+    } else {
+      EXPECT_EQ(job->sourcePath(), source);
+    }
     int frame = 0;
     int resumedAt = -1;
     MakeHost()->StartCoroutine(AwaitJob(job, resumedAt, frame));
@@ -161,6 +165,36 @@ TEST_F(DecodeCoroutineTest, JobsTakeTheDecodeLockOneAtATime) {
   EXPECT_EQ(codectest::ReadFile(dir_ / "a"), a);
   EXPECT_EQ(codectest::ReadFile(dir_ / "b"), b);
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"a", "b"}));
+}
+
+// Two jobs for one destination (two update runs copying the same bundle) each stage their bytes in a file
+// of their own: neither decodes the other's bytes or loses its staging file to it.
+TEST_F(DecodeCoroutineTest, TwoJobsForOneDestinationStageTheirBytesApart) {
+  const Bytes a = codectest::MixedData(50000, 41), b = codectest::MixedData(60000, 42);
+  const Bytes packedA = Encode(a), packedB = Encode(b);
+  const std::string dest = dir_ / "bundle";
+  // True once some file in the folder holds these bytes.
+  auto staged = [&](const Bytes& bytes) {
+    for (const std::string& name : dir_.Names()) {
+      if (codectest::ReadFile(dir_ / name) == bytes) return true;
+    }
+    return false;
+  };
+  std::shared_ptr<DecodeCoroutine> first, second;
+  {
+    std::lock_guard<std::mutex> busy(Vantor::lzma::LockObj);
+    first = DecodeCoroutine::Create(packedA, dest);
+    ASSERT_TRUE(FramesUntil([&] { return staged(packedA); }));
+    second = DecodeCoroutine::Create(packedB, dest);
+    ASSERT_TRUE(FramesUntil([&] { return staged(packedB); }));
+    EXPECT_TRUE(staged(packedA)) << "the second job's bytes replaced the first one's";
+  }
+  ASSERT_TRUE(FramesUntil([&] { return !first->keepWaiting() && !second->keepWaiting(); }));
+  EXPECT_TRUE(first->Success());
+  EXPECT_TRUE(second->Success());
+  const Bytes result = codectest::ReadFile(dest);
+  EXPECT_TRUE(result == a || result == b);
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"bundle"}));
 }
 
 TEST_F(DecodeCoroutineTest, AJobDroppedByItsOwnerStillCompletesSafely) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -11,11 +13,14 @@
 
 #include "../../tools/devserver/ContentServer.h"
 #include "UpdateFixture.h"
+#include "bundle_update/TransferLimits.h"
 #include "bundle_update/DownLoadTask.h"
 #include "bundle_update/RunningTask.h"
 #include "engine/io/ZipPackage.h"
 #include "engine/log/LogCapture.h"
+#include "resources/NameRule.h"
 #include "support/ClientLog.h"
+#include "support/ProcessStats.h"
 
 using engine::LogCapture;
 using nlohmann::json;
@@ -92,6 +97,13 @@ class DownLoadTaskTest : public updatetest::UpdateTest {
     return ::testing::AssertionSuccess();
   }
   bool Done() const { return !completed_.empty(); }
+  // Nothing but the bundle itself is left of its transfers in the local folder.
+  static void ExpectNoTemporaryFilesOf(const std::string& bundle) {
+    for (const auto& entry : std::filesystem::directory_iterator(engine::Application::persistentDataPath())) {
+      const std::string name = entry.path().filename().string();
+      if (name != bundle) EXPECT_EQ(name.find(bundle), std::string::npos) << name << " was left behind";
+    }
+  }
 
   // A local copy of the bundle with its record, as an earlier run left it.
   void LocalCopy(const std::string& bundle, const std::string& bytes) {
@@ -378,6 +390,87 @@ TEST_F(DownLoadTaskTest, NamesUnfitForAPathAreRefusedAndUrlsAreLoggedMasked) {
     masked = masked || e.message.find("au_k=***") != std::string::npos;
   }
   if (vtest::kClientLogOn) EXPECT_TRUE(masked);
+}
+
+// A bundle's transfer is bounded by the size its record gives: an answer whose Content-Length says more is
+// refused before its body, one without a length is cut at the limit. The retry then takes the honest answer.
+TEST_F(DownLoadTaskTest, ABundleLargerThanItsRecordIsRefusedThenTheHonestAnswerIsTaken) {
+  REQUIRE_TOOL("xz");
+  const std::string packed = *updatetest::XzLzma(new_);
+  const auto kilobytes = static_cast<uint32_t>((packed.size() + 1023) / 1024);
+  const uint64_t limit = Vantor::TransferLimits::ForKilobytes(kilobytes);
+  Serve("ui", packed);
+  for (const char* mode : {"oversize", "endless"}) {
+    SCOPED_TRACE(mode);
+    completed_.clear();
+    std::filesystem::remove(Local("ui"));
+    StartCdn(json::array({json{{"faults", json::array({json{{"mode", mode}, {"bytes", 256 << 20}, {"times", 1}}})}}}));
+    Run(Info("ui", 20, Type::Download, Md5(new_), std::nullopt, kilobytes));
+    ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
+    const std::vector<devserver::ContentRequest> requests = cdn_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fault, mode);
+    EXPECT_LT(requests[0].sent, limit + (32u << 20)) << "the client read on past its limit";
+    EXPECT_EQ(requests[1].fault, "");
+    EXPECT_TRUE(ReadFile(Local("ui")) == new_);
+    ExpectNoTemporaryFilesOf("ui");
+    cdn_->Stop();
+  }
+}
+
+// The decoded size is tied to the record too: a small file that decodes to far more than a bundle of its
+// size can hold is cut early, with little written, and the retry takes the honest bundle.
+TEST_F(DownLoadTaskTest, ABundleThatDecodesFarBeyondItsRecordIsCutThenTheHonestOneIsTaken) {
+  REQUIRE_TOOL("xz");
+  const std::string bomb = *updatetest::XzLzma(std::string(size_t{64} << 20, '\0'));
+  const std::string packed = *updatetest::XzLzma(new_);
+  const auto kilobytes = static_cast<uint32_t>((std::max(bomb.size(), packed.size()) + 1023) / 1024);
+  const uint64_t cap = Vantor::TransferLimits::DecodedCap(Vantor::TransferLimits::ForKilobytes(kilobytes));
+  ASSERT_LT(cap, uint64_t{32} << 20);
+  vtest::LoopbackHttpServer server;
+  std::atomic<int> served{0};
+  server.server().Get("/android/ui", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(served++ == 0 ? bomb : packed, "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  BaseDefine::SetCDNPath(server.Url("/"));
+  const uint64_t writtenBefore = vtest::BytesWritten();
+  Run(Info("ui", 20, Type::Download, Md5(new_), std::nullopt, kilobytes));
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Done(); }));
+  EXPECT_EQ(served.load(), 2);
+  EXPECT_TRUE(ReadFile(Local("ui")) == new_);
+  // Both answers, the cut decode and the honest one: far below the 64 MiB the first one claims.
+  EXPECT_LT(vtest::BytesWritten() - writtenBefore, cap + (8u << 20));
+  ExpectNoTemporaryFilesOf("ui");
+}
+
+// Every temporary name of a bundle (the hidden part file of its download, its staged decode, the patch
+// and the new version) fits the file-name limit when the name itself is as long as the rule allows.
+TEST_F(DownLoadTaskTest, NamesUpToTheLengthCapGoTheWholeWayAndLongerOnesAreRefused) {
+  REQUIRE_TOOL("xz");
+  REQUIRE_TOOL("bsdiff");
+  const std::string longest(Vantor::kMaxResourceNameLength, 'b');
+  const std::string tooLong = longest + "b";
+  const std::string other = longest.substr(1) + "c";
+  Serve(longest, *updatetest::XzLzma(new_));
+  LocalCopy(other, old_);
+  Serve("Patches/" + Md5(old_), *updatetest::Bsdiff(old_, new_));
+  StartCdn();
+  scheduler_ = MakeScheduler();
+  std::vector<std::string> done;
+  auto note = [&](const std::string& bundle, uint32_t) { done.push_back(bundle); };
+  scheduler_->EnqueueDownload(Info(tooLong, 20, Type::Download, Md5(new_)), note, false);
+  scheduler_->EnqueueDownload(Info(longest, 20, Type::Download, Md5(new_), std::nullopt, 100), note, false);
+  scheduler_->EnqueueDownload(Info(other, 20, Type::Patch, Md5(new_), Md5(old_)), note, false);
+  ASSERT_TRUE(vtest::FramesUntil([&] { return done.size() == 2; }));
+  Frames(5);
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<std::string>{longest, other}));
+  EXPECT_TRUE(ReadFile(Local(longest)) == new_);
+  EXPECT_TRUE(ReadFile(Local(other)) == new_);
+  for (const devserver::ContentRequest& r : cdn_->Requests()) EXPECT_NE(r.name, tooLong);
+  EXPECT_FALSE(Vantor::IsSafeResourceName(tooLong));
+  EXPECT_TRUE(Vantor::IsSafeResourceName(longest));
 }
 
 // The download loop's schedule, seen from outside: each attempt is let into the network by the

@@ -84,7 +84,6 @@ TEST_F(DownloadBehaviourTest, ParallelLimitFollowsTheKindOfNetwork) {
   } cases[] = {
       {engine::NetworkReachability::ReachableViaLocalAreaNetwork, 3, 2},
       {engine::NetworkReachability::ReachableViaCarrierDataNetwork, 2, 1},
-      {engine::NetworkReachability::NotReachable, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
@@ -103,6 +102,30 @@ TEST_F(DownloadBehaviourTest, ParallelLimitFollowsTheKindOfNetwork) {
     engine::Object::DestroyImmediate(scheduler->gameObject());  // its workers and transfers end with it
     server_.gate().Release(c.limit);
   }
+}
+
+TEST_F(DownloadBehaviourTest, MadeOfflineItWaitsForTheNetworkWithTheToastThenReadsTheLimit) {
+  engine::Reachability::Set(engine::NetworkReachability::NotReachable);
+  DownloadBehaviour* scheduler = MakeScheduler();
+  EXPECT_EQ(scheduler->parallelLimit, 0);
+  for (int i = 0; i < 3; ++i) {
+    LetThrough("b" + std::to_string(i));
+    Enqueue(scheduler, "b" + std::to_string(i), 0);
+  }
+  Frames(1);
+  EXPECT_EQ(toasts_, std::vector<std::string>{"No network"});
+  Frames(20, 1.0f);
+  EXPECT_EQ(toasts_.size(), 2u) << "again after 11 s";
+  EXPECT_TRUE(scheduler->runningTasks.empty());
+  EXPECT_EQ(Arrived(), 0u);
+
+  // Back on mobile data: the limit is read then, and the queue drains.
+  engine::Reachability::Set(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  Frames(2, 1.0f);
+  EXPECT_EQ(scheduler->parallelLimit, 2);
+  EXPECT_LE(scheduler->runningTasks.size(), 2u);
+  ASSERT_TRUE(vtest::FramesUntil([&] { return completed_.size() == 3; }));
+  EXPECT_EQ(toasts_.size(), 2u);
 }
 
 TEST_F(DownloadBehaviourTest, LowerPrioritiesFirstAndBackgroundWaitsForTheOldestRequiredWorker) {

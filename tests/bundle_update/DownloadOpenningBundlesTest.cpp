@@ -22,6 +22,7 @@
 #include "resources/AB.h"
 #include "resources/BundleManager.h"
 #include "support/ClientLog.h"
+#include "support/ProcessStats.h"
 
 using engine::LogCapture;
 using nlohmann::json;
@@ -83,7 +84,9 @@ class DownloadOpenningBundlesTest : public updatetest::UpdateTest {
     }
     if (!patches.empty()) remote += "P:" + patches + "=";
     full.SetImageLine("I:remote.png,8,8,1,0");
-    Serve("manifest2", *updatetest::XzLzma(full.ToText()));
+    fullText_ = full.ToText();
+    Serve("manifest2", *updatetest::XzLzma(fullText_));
+    remote_ = remote;
     SetRemote(remote);
   }
   static void SetRemote(const std::string& text) {
@@ -157,6 +160,8 @@ class DownloadOpenningBundlesTest : public updatetest::UpdateTest {
   std::vector<std::pair<Phase, std::optional<std::string>>> phases_;
   std::vector<std::string> downloading_;
   std::vector<std::string> finished_;
+  std::string remote_;    // the remote manifest's text of the last Publish
+  std::string fullText_;  // and its "manifest2"
 };
 
 TEST_F(DownloadOpenningBundlesTest, NothingToFetchQueuesNothingAndFinishesAtOnce) {
@@ -321,6 +326,10 @@ class DownloadOpenningBundlesGateTest : public DownloadOpenningBundlesTest {
   void StartGatedCdn() {
     server_.server().Get(R"(/android/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string name = req.matches[1];
+      {
+        std::lock_guard<std::mutex> lock(requestedLock_);
+        requested_.push_back(name);
+      }
       if (name == "manifest2" || gateAll_) server_.gate().Pass();
       std::string bytes = updatetest::ReadFile(root_.File(name));
       if (bytes.empty()) {
@@ -336,8 +345,15 @@ class DownloadOpenningBundlesGateTest : public DownloadOpenningBundlesTest {
     server_.Stop();
     DownloadOpenningBundlesTest::TearDown();
   }
+  size_t Requested(const std::string& name) {
+    std::lock_guard<std::mutex> lock(requestedLock_);
+    return static_cast<size_t>(std::count(requested_.begin(), requested_.end(), name));
+  }
+
   vtest::LoopbackHttpServer server_;
   std::atomic<bool> gateAll_{false};
+  std::mutex requestedLock_;
+  std::vector<std::string> requested_;
 };
 
 TEST_F(DownloadOpenningBundlesGateTest, BundlesFinishedBeforeManifest2AreRegisteredOnceItIsAccepted) {
@@ -423,6 +439,36 @@ TEST_F(DownloadOpenningBundlesGateTest, ARestartWhileWorkersRunCountsOnlyTheNewR
   EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::ManifestSuccess, Phase::ManifestSuccess, Phase::DownloadSuccess}));
 }
 
+TEST_F(DownloadOpenningBundlesGateTest, RetryOnAFailureBoxFromBeforeARestartQueuesNothingIntoTheNewRun) {
+  REQUIRE_XZ();
+  Publish({{"first", 0, "first bytes"}});
+  Serve("first", *updatetest::XzLzma("other bytes"));  // fails its digest: a box after each attempt
+  StartGatedCdn();
+  server_.gate().Open();
+  Boot();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0], "Download failed\nfirst");
+
+  Publish({{"second", 0, "second bytes"}});
+  resManager_->DownloadBundles();  // the restart of the game
+  Frames(2);                       // the player answers a little later
+  const size_t before = Requested("first");
+  const size_t open = UICommon::messageBoxes.size();
+  // "retry" on each box the first run left open: they close and change nothing.
+  for (size_t i = 0; i < open; ++i) ASSERT_TRUE(Press("Retry"));
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
+  Frames(30, 1.0f);
+  Frames(5);
+  EXPECT_EQ(Requested("first"), before);
+  EXPECT_EQ(finished_.size(), 1u);
+  EXPECT_TRUE(resManager_->HasBundle("second"));
+  EXPECT_FALSE(resManager_->HasBundle("first"));
+  EXPECT_EQ(scheduler_->totalCount, 0);
+  EXPECT_FALSE(scheduler_->enabled());
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
+}
+
 TEST_F(DownloadOpenningBundlesTest, RemoteManifestFailuresBecomeManifestFail) {
   REQUIRE_XZ();
   struct Case {
@@ -461,6 +507,119 @@ TEST_F(DownloadOpenningBundlesTest, RemoteManifestFailuresBecomeManifestFail) {
     }
     engine::Object::DestroyImmediate(main_);
   }
+}
+
+// Remote manifests the client cannot play from fail the update visibly, with nothing queued or saved and
+// little written; the next start with an honest one plays.
+TEST_F(DownloadOpenningBundlesTest, RemoteManifestsThatCannotBePlayedFailVisiblyThenAnHonestOnePlays) {
+  REQUIRE_XZ();
+  const Bundle ui{"ui", 3, updatetest::Content(5000, 8)};
+  Publish({ui});
+  const std::string honest = remote_;
+  struct Case {
+    const char* name;
+    std::string remote;   // the decoded remote manifest
+    const char* message;  // the start of the first ManifestFail text
+  } cases[] = {
+      // A small file whose text would be 64 MiB, over the 4 MiB a remote manifest may hold.
+      {"decodes beyond its cap", std::string(size_t{64} << 20, '='), "Cannot read"},
+      {"a required record with an unsafe name", "../ui,,3,5,x," + Md5(ui.bytes) + "=" + honest,
+       "The remote manifest has required bundle records that were refused: ../ui"},
+      {"a required record with an unsafe hash", honest + "more,,0,5,x,../../etc=",
+       "The remote manifest has required bundle records that were refused: more"},
+      {"a name over the length cap", std::string(200, 'n') + ",,9,5,x,AB=" + honest,
+       "The remote manifest has required bundle records that were refused: nnn"},
+  };
+  StartCdn();
+  const std::optional<std::string> before = HashOnDisk("login");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetRemote(c.remote);
+    phases_.clear();
+    finished_.clear();
+    subscribed_ = false;
+    const uint64_t writtenBefore = vtest::BytesWritten();
+    Boot();
+    ASSERT_TRUE(vtest::FramesUntil([&] {
+      return std::any_of(phases_.begin(), phases_.end(), [](const auto& p) { return p.first == Phase::ManifestFail; });
+    }));
+    Frames(3);
+    ASSERT_GE(phases_.size(), 2u);
+    EXPECT_EQ(phases_[0].first, Phase::ManifestSuccess);
+    EXPECT_EQ(phases_[1].first, Phase::ManifestFail);
+    EXPECT_EQ(phases_[1].second.value_or("").rfind(c.message, 0), 0u) << phases_[1].second.value_or("");
+    EXPECT_EQ(std::count_if(phases_.begin(), phases_.end(), [](const auto& p) { return p.first == Phase::DownloadSuccess; }), 0);
+    EXPECT_TRUE(finished_.empty()) << "a failed update never counts as finished";
+    EXPECT_EQ(scheduler_->GetTotalTasksCount(), 0);
+    EXPECT_TRUE(Fetched().empty());
+    EXPECT_EQ(HashOnDisk("login"), before);
+    EXPECT_FALSE(updatetest::Exists(Local("temp")));
+    EXPECT_LT(vtest::BytesWritten() - writtenBefore, MyManifest::kMaxTextSize + (8u << 20));
+    engine::Object::DestroyImmediate(main_);
+  }
+
+  SetRemote(honest);
+  phases_.clear();
+  subscribed_ = false;
+  Boot();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
+  EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::ManifestSuccess, Phase::DownloadSuccess}));
+  EXPECT_TRUE(updatetest::ReadFile(Local("ui")) == ui.bytes);
+}
+
+// Manifests written with CRLF line ends read like LF ones: the remote manifest one item per line, and
+// "manifest2" whose last field (the hash) would otherwise carry the carriage return.
+TEST_F(DownloadOpenningBundlesTest, CrlfManifestsReadLikeLfOnes) {
+  REQUIRE_XZ();
+  const Bundle ui{"ui", 3, updatetest::Content(5000, 8)};
+  const Bundle bg{"bg", 20, updatetest::Content(4000, 9)};
+  Publish({ui, bg});
+  std::string crlf;
+  for (char ch : remote_) crlf += ch == '=' ? std::string("\r\n") : std::string(1, ch);
+  SetRemote(crlf);
+  std::string full;
+  for (char ch : fullText_) full += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  Serve("manifest2", *updatetest::XzLzma(full));
+  StartCdn();
+  Boot();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
+  EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::ManifestSuccess, Phase::DownloadSuccess}));
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  EXPECT_EQ(finished_, std::vector<std::string>{"remote.png,8,8,1,0"});
+  auto onDisk = Vantor::AssetsRes::FullManifest::Read(ResManager::GetLocalManifestPath());
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(onDisk->GetHash("ui"), Md5(ui.bytes));
+  EXPECT_EQ(onDisk->GetHash("bg"), Md5(bg.bytes));
+  EXPECT_EQ(onDisk->GetImageLine(), "I:remote.png,8,8,1,0");
+}
+
+// "manifest2" decodes with the cap on manifest texts: a file that would decode to far more is cut there,
+// and the retry takes the honest one.
+TEST_F(DownloadOpenningBundlesTest, AFullManifestThatDecodesBeyondItsCapIsCutThenTheHonestOneIsTaken) {
+  REQUIRE_XZ();
+  const Bundle ui{"ui", 3, updatetest::Content(5000, 8)};
+  Publish({ui});
+  const std::string bomb = *updatetest::XzLzma(std::string(size_t{160} << 20, '\n'));
+  vtest::LoopbackHttpServer server;
+  std::atomic<int> manifests{0};
+  server.server().Get(R"(/android/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    if (name == "manifest2" && manifests++ == 0) {
+      res.set_content(bomb, "application/octet-stream");
+      return;
+    }
+    res.set_content(updatetest::ReadFile(root_.File(name)), "application/octet-stream");
+  });
+  ASSERT_TRUE(server.Start());
+  BaseDefine::SetCDNPath(server.Url("/"));
+  const uint64_t writtenBefore = vtest::BytesWritten();
+  Boot();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return Gone(); }));
+  EXPECT_EQ(manifests.load(), 2);
+  EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::ManifestSuccess, Phase::DownloadSuccess}));
+  EXPECT_TRUE(updatetest::ReadFile(Local("ui")) == ui.bytes);
+  EXPECT_LT(vtest::BytesWritten() - writtenBefore, Vantor::AssetsRes::FullManifest::kMaxTextSize + (16u << 20));
+  EXPECT_FALSE(updatetest::Exists(Local("manifest2_@temp@")));
 }
 
 TEST_F(DownloadOpenningBundlesTest, TheResourceManagerRunsThisUpdateBehindTheOpeningScreen) {

@@ -74,6 +74,19 @@ TEST_F(GravityControllerTest, SlowTiltsNeverMoveAndAPositionOutsideIsPulledIn) {
   EXPECT_FLOAT_EQ(Local().y, -4.0f);
 }
 
+// A section of 0 (or no number) from a template would make the step infinite or NaN: nothing moves.
+TEST_F(GravityControllerTest, ASectionThatIsNotPositiveMovesNothing) {
+  for (const float section : {0.0f, -1.0f, std::nanf("")}) {
+    controller->section = section;
+    controller->minX = controller->maxX = 3;  // a span of 0 over a section of 0 is 0 / 0
+    controller->transform()->SetLocalPosition({1, 1, 5});
+    Frames(1);
+    Tilt(0.2f, -0.2f);
+    Tilt(0.0f, 0.0f);
+    EXPECT_EQ(Local(), engine::Vector3(1, 1, 5)) << section;
+  }
+}
+
 TEST_F(GravityControllerTest, ClampValueTakesMaxThenMin) {
   EXPECT_FLOAT_EQ(GravityController::ClampValue(11, 10, -10), 10);
   EXPECT_FLOAT_EQ(GravityController::ClampValue(-11, 10, -10), -10);

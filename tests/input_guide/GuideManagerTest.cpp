@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "GuideFixture.h"
 #include "engine/log/LogCapture.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
@@ -378,6 +380,62 @@ TEST_F(GuideManagerTest, RegisteringAKindTwiceKeepsTheFirst) {
   auto steps = manager().ParseGuideList(R"([{"type":0}])");
   ASSERT_TRUE(steps);
   EXPECT_NE(dynamic_cast<Guide::ClickGuideItem*>((*steps)[0].get()), nullptr);
+}
+
+// Colliders that were off before a guide are off after it, however the guide ends; the others come back.
+TEST_F(GuideManagerTest, CollidersGetBackTheStateTheyHadBeforeTheGuide) {
+  GameObject* ok = AddTarget("Ok", 0, 0, 100, 100);
+  GameObject* on = AddTarget("On", 200, 0, 100, 100);
+  GameObject* off = AddTarget("Off", -200, 0, 100, 100);
+  off->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  // Finished: restored two frames after the last click.
+  ASSERT_TRUE(manager().ActiveGuideJSON(Array({Click("UIRoot/Off"), Click("UIRoot/Ok")})));
+  EXPECT_TRUE(ColliderOn(off)) << "the step's target is on while it waits";
+  engine::UICamera::Click(off);
+  engine::UICamera::Click(ok);
+  Frames(2);
+  EXPECT_FALSE(ColliderOn(off));
+  EXPECT_TRUE(ColliderOn(ok));
+  EXPECT_TRUE(ColliderOn(on));
+  EXPECT_TRUE(input->enabled());
+  // Reset while a step waits, and a reset with no guide at all.
+  ASSERT_TRUE(manager().ActiveGuideJSON(Array({Click("UIRoot/Ok")})));
+  EXPECT_FALSE(ColliderOn(on));
+  manager().Reset();
+  EXPECT_FALSE(ColliderOn(off));
+  EXPECT_TRUE(ColliderOn(on));
+  manager().Reset();
+  EXPECT_FALSE(ColliderOn(off));
+  // Timed out.
+  manager().TimeOutLimit = 0.2f;
+  ASSERT_TRUE(manager().ActiveGuideJSON(Array({Click("UIRoot/Missing")})));
+  Seconds(0.5f);
+  EXPECT_FALSE(manager().InGuide());
+  EXPECT_FALSE(ColliderOn(off));
+  EXPECT_TRUE(ColliderOn(on));
+}
+
+// The pointer's receivers get the guide camera's corners with the message.
+TEST_F(GuideManagerTest, OnShowGuideUICarriesTheCornerList) {
+  struct CornerReceiver : engine::Behaviour {
+    std::vector<engine::Vector3> corners;
+    int calls = 0;
+    bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override {
+      if (method != "OnShowGuideUI") return false;
+      ++calls;
+      if (const auto* list = std::get_if<std::vector<engine::Vector3>>(&arg)) corners = *list;
+      return true;
+    }
+  };
+  manager().PrepareGuideRoot();
+  ASSERT_EQ(manager().Corners.size(), 4u);
+  GameObject* shown = GameObject::Create("Shown");
+  auto* receiver = shown->AddComponent<CornerReceiver>();
+  manager().ShowGuideUI(shown);
+  EXPECT_EQ(receiver->calls, 1);
+  ASSERT_EQ(receiver->corners.size(), 4u);
+  EXPECT_EQ(receiver->corners, manager().Corners);
+  EXPECT_NE(receiver->corners[0], receiver->corners[2]);
 }
 
 }  // namespace

@@ -77,13 +77,15 @@ TEST_F(GuideManagerWrapperTest, ATimeOutCallsBackWithTwoAndNoFinishFollows) {
   EXPECT_EQ(results, (std::vector<int>{2, 2}));
 }
 
-TEST_F(GuideManagerWrapperTest, AnEmptyGuideFinishesBeforeItsHandlersAreAttached) {
+// A guide without steps has finished once it started: its own callback hears 1 at once, and nothing of it
+// stays attached to hear how the next guide ends.
+TEST_F(GuideManagerWrapperTest, AnEmptyGuideCallsBackAtOnceAndLeavesNothingAttached) {
   auto facade = GuideManagerWrapper::Instance();
   std::vector<int> first;
   ASSERT_TRUE(facade->ActiveGuide("t", "[]", [&](int r) { first.push_back(r); }, -1));
-  EXPECT_TRUE(first.empty());
-  EXPECT_EQ(manager().OnGuideFinish.size(), 1u);
-  // The stale handler runs with the next guide's own.
+  EXPECT_EQ(first, std::vector<int>{1});
+  EXPECT_TRUE(manager().OnGuideFinish.empty());
+  EXPECT_TRUE(manager().onNextStep.empty());
   GameObject* ok = AddTarget("Ok", 0, 0, 100, 100);
   ASSERT_TRUE(facade->ActiveGuide("t", Array({Click("UIRoot/Ok")}), Record(), -1));
   engine::UICamera::Click(ok);
@@ -91,6 +93,61 @@ TEST_F(GuideManagerWrapperTest, AnEmptyGuideFinishesBeforeItsHandlersAreAttached
   EXPECT_EQ(results, std::vector<int>{1});
   EXPECT_TRUE(manager().OnGuideFinish.empty());
   EXPECT_TRUE(manager().onNextStep.empty());
+}
+
+// A guide started while another runs ends that one for good, whatever its first step was doing: the old
+// step neither blocks the new target, nor shows its pointer, nor finishes the new guide when its own target
+// is tapped, nor times out; only the new guide's callback hears how it ends.
+TEST_F(GuideManagerWrapperTest, ANewGuideEndsTheRunningOneCompletely) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* oldTarget;  // tapped after the switch, or null
+    const char* lateTarget;  // made after the switch, or null
+  };
+  const std::vector<Case> cases = {
+      {"click step on its target", Array({Click("UIRoot/Old")}), "Old", nullptr},
+      {"click step still searching", Array({Click("UIRoot/Late")}), nullptr, "Late"},
+      {"drag step", Array({R"({"type":1,"from":"UIRoot/From","to":"UIRoot/Old"})"}), "Old", nullptr},
+      {"scenario step awaiting a click target", Array({R"({"type":2})", Click("UIRoot/Late")}), nullptr, "Late"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddTarget("Old", -300, 0, 100, 100);
+    AddTarget("From", -300, 200, 100, 100);
+    GameObject* fresh = AddTarget("New", 200, 0, 100, 100);
+    std::vector<int> oldResults;
+    auto facade = GuideManagerWrapper::Instance();
+    ASSERT_TRUE(facade->ActiveGuide("old", c.json, [&](int r) { oldResults.push_back(r); }, 1));
+    Seconds(0.05f);
+    ASSERT_TRUE(facade->ActiveGuide("new", Array({Click("UIRoot/New")}), Record(), -1));
+    engine::Ref<GameObject> pointer = manager().guideUIObject.get();
+    ASSERT_TRUE(pointer);
+    if (c.lateTarget != nullptr) AddTarget(c.lateTarget, 0, 200, 100, 100);
+    Seconds(0.5f);
+    EXPECT_TRUE(ColliderOn(fresh)) << "the old search blocked the new target";
+    EXPECT_EQ(manager().guideUIObject.get(), pointer.get()) << "the old step showed its pointer";
+    EXPECT_EQ(manager().root()->transform()->childCount(), 1) << "one pointer under the guide root";
+    if (c.oldTarget != nullptr) {
+      engine::UICamera::Click(GameObject::Find(std::string("UIRoot/") + c.oldTarget));
+      EXPECT_TRUE(manager().InGuide()) << "tapping the old target finished the new guide";
+    }
+    Seconds(1.5f);  // past the old guide's time-out
+    EXPECT_TRUE(manager().InGuide()) << "the old time-out reset the engine";
+    EXPECT_TRUE(oldResults.empty());
+    EXPECT_TRUE(results.empty());
+    engine::UICamera::Click(fresh);
+    EXPECT_FALSE(manager().InGuide());
+    EXPECT_EQ(results, std::vector<int>{1});
+    EXPECT_TRUE(oldResults.empty());
+    EXPECT_TRUE(manager().OnGuideFinish.empty());
+    EXPECT_TRUE(manager().FindTargetTimeOutCallback.empty());
+    results.clear();
+    manager().ResetForTests();
+    for (const char* name : {"Old", "From", "New", "Late"})
+      if (GameObject* o = GameObject::Find(std::string("UIRoot/") + name)) engine::Object::Destroy(o);
+    Frames(2);
+  }
 }
 
 TEST_F(GuideManagerWrapperTest, LostConnectionDropsTheGuideWithoutACallback) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "GuideFixture.h"
 #include "engine/log/LogCapture.h"
+#include "engine/physics/BoxCollider.h"
 #include "input_guide/GuideEventListener.h"
 #include "input_guide/GuideUITestImp.h"
 
@@ -67,6 +70,23 @@ TEST_F(GuideUITest, TheTargetRectangleIsTheColliderPlusTenPlacedInTheGuideCamera
   }
   EXPECT_NEAR(GuideEventListener::CaculateTargetPos(boxed).x, 740.0f, 0.01f);
   EXPECT_NEAR(GuideEventListener::CaculateTargetPos(boxed).y, 310.0f, 0.01f);
+}
+
+// Collider sizes come from scripts and templates: no number, or one beyond the int range, saturates.
+TEST_F(GuideUITest, ColliderSizesThatAreNoNumberOrHugeSaturate) {
+  GameObject* target = AddTarget("Odd", 0, 0, 10, 10);
+  auto* box = target->GetComponent<engine::BoxCollider>();
+  box->SetSize(Vector3(std::nanf(""), 1e30f, 0));
+  Vector3 position;
+  int w = -1;
+  int h = -1;
+  GuideUI::GetTargetRect(target, position, w, h);
+  EXPECT_EQ(w, 10);
+  EXPECT_EQ(h, GuideUI::kMaxSide);
+  box->SetSize(Vector3(-1e30f, -INFINITY, 0));  // sizes are kept as magnitudes
+  GuideUI::GetTargetRect(target, position, w, h);
+  EXPECT_EQ(w, GuideUI::kMaxSide);
+  EXPECT_EQ(h, GuideUI::kMaxSide);
 }
 
 TEST_F(GuideUITest, ThePointerIsAtLeast125PixelsOrElse200) {

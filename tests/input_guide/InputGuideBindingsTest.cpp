@@ -125,4 +125,46 @@ TEST_F(InputGuideBindingsTest, ScriptsStartAGuideThroughTheFacadeAndHearItsTimeO
   EXPECT_FALSE(Guide::GuideManager::Instance().InGuide());
 }
 
+// A guide that the time-out callback starts is the one that runs afterwards: the reset of the guide that
+// timed out does not take it along.
+TEST_F(InputGuideBindingsTest, AGuideStartedFromTheTimeOutCallbackRuns) {
+  Run(R"lua(
+    Results = {}
+    GuideManagerWrapper.Instance:ActiveGuide('first', '[{"type":0,"path":"Nowhere/A"}]', function(r)
+      Results[#Results + 1] = 'first ' .. r
+      GuideManagerWrapper.Instance:ActiveGuide('second', '[{"type":0,"path":"Nowhere/B"}]', function(r2)
+        Results[#Results + 1] = 'second ' .. r2
+      end, 1)
+    end, 0.2)
+  )lua");
+  Frames(6, 0.05f);
+  EXPECT_EQ(Run("return table.concat(Results, ',')").AsString(), "first 2");
+  EXPECT_TRUE(Guide::GuideManager::Instance().InGuide());
+  Frames(4);
+  EXPECT_TRUE(Guide::GuideManager::Instance().InGuide()) << "the new guide's root survives the frame";
+  EXPECT_NE(engine::GameObject::Find("GuideBehaviour"), nullptr);
+  Frames(22, 0.05f);
+  EXPECT_EQ(Run("return table.concat(Results, ',')").AsString(), "first 2,second 2");
+  EXPECT_FALSE(Guide::GuideManager::Instance().InGuide());
+}
+
+// A drag whose end the recogniser never saw (a guide had switched it off) does not spoil the next tap.
+TEST_F(InputGuideBindingsTest, ATapAfterADragEndedUnseenIsAClick) {
+  MakeHandler();
+  InputFeed::TouchBegin(0, {10, 20});
+  Frames(1);
+  InputFeed::TouchMove(0, {60, 20});
+  Frames(1);
+  input_->SetEnabled(false);  // as a guide step does
+  InputFeed::TouchEnd(0, {60, 20});
+  Frames(1);
+  input_->SetEnabled(true);
+  Frames(20, 0.05f);
+  InputFeed::TouchBegin(0, {100, 100});
+  Frames(1);
+  InputFeed::TouchEnd(0, {100, 100});
+  Frames(1);
+  EXPECT_EQ(Calls(), "Press 10 20,Drag 60 20,Press 100 100,Click 100 100");
+}
+
 }  // namespace

@@ -143,6 +143,29 @@ TEST_F(InputManagerTest, TouchesOverAWidgetAreIgnoredIncludingTheEndOfADrag) {
   Step([&] { InputFeed::TouchMove(0, over); });
   Step([&] { InputFeed::TouchEnd(0, over); });
   EXPECT_EQ(gestures.Ids(), (Ids{kPress, kDrag}));
+  // The next tap on the map is a normal Press and Click, not a drag exit.
+  Frames(20, 0.05f);
+  gestures.seen.clear();
+  Step([] { InputFeed::TouchBegin(0, {20, 20}); });
+  Step([] { InputFeed::TouchEnd(0, {20, 20}); });
+  EXPECT_EQ(gestures.Ids(), (Ids{kPress, kClick}));
+
+  // Likewise for two fingers whose drag ended over the widget: resting fingers give no DragExit2.
+  Step([] { InputFeed::TouchBegin(0, {20, 20}); });
+  Step([] { InputFeed::TouchBegin(1, {80, 20}); });
+  Step([] { InputFeed::TouchMove(1, {90, 20}); });
+  Step([&] {
+    InputFeed::TouchMove(0, over);
+    InputFeed::TouchMove(1, over);
+  });
+  Step([&] { InputFeed::TouchEnd(1, over); });
+  Step([&] { InputFeed::TouchEnd(0, over); });
+  Frames(20, 0.05f);
+  gestures.seen.clear();
+  Step([] { InputFeed::TouchBegin(0, {20, 20}); });
+  Step([] { InputFeed::TouchBegin(1, {80, 20}); });
+  Step([] { InputFeed::TouchEnd(1, {80, 20}); });
+  EXPECT_EQ(gestures.Ids(), (Ids{kPress}));
 }
 
 TEST_F(InputManagerTest, NothingIsRecognisedWithoutHandlerWithoutMouseFocusOrWhileSwitchedOff) {

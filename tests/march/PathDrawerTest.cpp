@@ -131,6 +131,21 @@ TEST_F(PathDrawerTest, OtherArmyRouteBendsAtTheTroopOnceItIsKnown) {
   ASSERT_EQ(Shown(d).size(), 2u);
   ExpectNear(Shown(d)[1], {9.5f, 0, 9.5f});
 
+  // A troop right above the start (same x and z, another height): the start keeps its height, no NaN.
+  View(0, 0, 10);
+  d->SetDLineStart(0.5f, 1, 0.5f);
+  Frames(8);
+  ASSERT_EQ(Shown(d).size(), 3u);
+  ExpectNear(Shown(d)[0], {0.5f, 0, 0.5f});
+  ExpectNear(Shown(d)[1], {0.5f, 1, 0.5f});
+  ExpectNear(Shown(d)[2], {9.5f, 0, 9.5f});
+  // And right above the end.
+  d->SetDLineStart(9.5f, 2, 9.5f);
+  Frames(8);
+  ASSERT_EQ(Shown(d).size(), 3u);
+  ExpectNear(Shown(d)[0], {0.5f, 0, 0.5f});
+  ExpectNear(Shown(d)[2], {9.5f, 0, 9.5f});
+
   // Own routes and spies ignore a troop position.
   auto own = Route({0, 0, 9, 9}, true, false);
   NewDrawer(own)->SetDLineStart(1, 1, 1);
@@ -263,17 +278,27 @@ TEST_F(MapPathUtilTest, DrawMakesANamedDrawerPerCallOnOneCachedRoute) {
   EXPECT_EQ(MapPathUtil::PathsRoot()->name(), "Paths");
   EXPECT_EQ(MapPathUtil::Paths().size(), 1u);
 
-  // A colliding ID reuses the first route's geometry.
-  PathDrawer* c = MapPathUtil::Draw(std::vector<int>{0, 4096, 9, 9}, extras, false, false);
-  PathDrawer* d = MapPathUtil::Draw(std::vector<int>{1, 0, 9, 9}, extras, false, false);
+  // Routes whose IDs collide keep the name but each gets its own geometry.
+  const std::vector<int> first{0, 4096, 9, 9};
+  const std::vector<int> second{1, 0, 9, 9};
+  ASSERT_EQ(MapPathUtil::RouteId(first, extras, false, false), MapPathUtil::RouteId(second, extras, false, false));
+  PathDrawer* c = MapPathUtil::Draw(first, extras, false, false);
+  PathDrawer* d = MapPathUtil::Draw(second, extras, false, false);
+  ASSERT_NE(c, nullptr);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(c->path(), d->path());
-  EXPECT_FLOAT_EQ(d->path()->StartPos.x, 0.5f);
+  EXPECT_NE(c->path(), d->path());
+  EXPECT_EQ(c->gameObject()->name(), d->gameObject()->name());
+  EXPECT_FLOAT_EQ(c->path()->StartPos.x, 0.5f);
+  EXPECT_FLOAT_EQ(c->path()->StartPos.z, 4096.5f);
+  EXPECT_FLOAT_EQ(d->path()->StartPos.x, 1.5f);
+  EXPECT_FLOAT_EQ(d->path()->StartPos.z, 0.5f);
+  EXPECT_EQ(MapPathUtil::Draw(first, extras, false, false)->path(), c->path()) << "a hit on the same cells";
+  EXPECT_EQ(MapPathUtil::Paths().size(), 3u);
 
   // Destroying a drawer keeps the route.
   a->DestroySelf();
   Frames(1);
-  EXPECT_EQ(MapPathUtil::Paths().size(), 2u);
+  EXPECT_EQ(MapPathUtil::Paths().size(), 3u);
 }
 
 TEST_F(MapPathUtilTest, DrawAnswersNoneForShortInputOrWithoutTemplate) {

@@ -86,6 +86,32 @@ TEST_F(PathLineTest, LongSegmentsAreCutIntoSectionsOfAboutTheLargestUSpan) {
   ExpectNear(line->vertices()[2], {2500, 0, 0.5f});
 }
 
+// Widths of 0 or next to it, points that are no number and edges of any length cut a segment into at most
+// kMaxSubdivisions sections; more points than kMaxPoints are refused.
+TEST_F(PathLineTest, SectionsAndPointsStayWithinTheirCaps) {
+  struct Case {
+    float width;
+    Vector3 from, to;
+    size_t points;
+  };
+  const float nan = std::nanf("");
+  for (const Case& c : {Case{0, {0, 0, 0}, {10, 0, 0}, PathLine::kMaxSubdivisions + 2u},
+                        Case{1e-30f, {0, 0, 0}, {1e30f, 0, 0}, PathLine::kMaxSubdivisions + 2u},
+                        Case{1, {nan, 0, 0}, {1, 0, 0}, 2}, Case{0, {0, 0, 0}, {0, 0, 0}, 2},
+                        Case{1, {0, 0, 0}, {INFINITY, 0, 0}, PathLine::kMaxSubdivisions + 2u}}) {
+    SCOPED_TRACE(c.width);
+    auto l = PathLine::Create(group, c.width, 1, 1);
+    EXPECT_EQ(l->SubdivideSegment(c.from, c.to).size(), c.points);
+    l->Initiate(c.from, c.to);
+    EXPECT_EQ(l->vertices().size(), 2 * c.points);
+  }
+  auto line = Line();
+  line->InitiateByBytes(Pack({{0, 0, 0}, {1, 0, 0}}), 0);
+  ASSERT_EQ(line->vertices().size(), 4u);
+  line->InitiateByBytes(Pack(std::vector<Vector3>(PathLine::kMaxPoints + 1, Vector3(1, 0, 0))), 0);
+  EXPECT_EQ(line->vertices().size(), 4u);  // refused: the line stays as it was
+}
+
 TEST_F(PathLineTest, GentleTurnGetsTheMitre) {
   auto line = Line(2);  // half width 1
   line->InitiatePrepare();

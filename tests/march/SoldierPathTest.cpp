@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "march/MarchBindings.h"
 #include "march/SoldierPath.h"
 #include "script_host/ScriptHostFixture.h"
+#include "world_map/TerrainMapData.h"
+#include "world_map/TerrainUtils.h"
 
 using engine::Seeker;
 using engine::Vector3;
@@ -147,6 +150,28 @@ TEST_F(SoldierPathTest, CatchUpSkipsTheWaypointsAlreadyPassed) {
   EXPECT_EQ(s->waypoint(), 0);
 }
 
+// A tiny pick distance from a script would make the catch-up walk billions of steps (or convert a number
+// beyond the int range); it is held to its cap.
+TEST_F(SoldierPathTest, ATinyPickDistanceDoesNotMakeTheCatchUpEndless) {
+  Seeker::SetSearchFunction([](const Vector3& from, const Vector3& to, std::vector<Vector3>& points) {
+    points = {from, to};
+    return true;
+  });
+  for (const char* dist : {"1e-30", "1e-6"}) {
+    SoldierPath* s = NewSoldier({0, 0, 0});
+    lua().SetGlobal("S", engine::LuaValue(static_cast<engine::Object*>(s)));
+    Run(std::string("S.pickNextWaypointDist = ") + dist);
+    s->target = {10, 0, 0};
+    s->SearchPath();
+    s->transform()->SetPosition({5, 0, 0});
+    Run("Arrived = 0");
+    Frames(1);  // the answer arrives; the walk past the end reaches it
+    EXPECT_TRUE(s->searchAllowed()) << dist;
+    EXPECT_LE(Arrived(), 1) << dist;
+    engine::Object::Destroy(s->gameObject());
+  }
+}
+
 TEST_F(SoldierPathTest, AFailedSearchKeepsThePathFollowed) {
   SoldierPath* s = NewSoldier({0, 0, 0});
   s->canMove = false;
@@ -211,6 +236,55 @@ TEST_F(SoldierPathTest, LookAheadPointAndScriptFields) {
   EXPECT_LT(euler.y, 45);
   EXPECT_NEAR(euler.x, 0, 1e-3f);
   EXPECT_NEAR(euler.z, 0, 1e-3f);
+}
+
+// The search behind a script's SearchPath is a real one over the tile grid: the figure walks round a wall
+// through its gap and arrives; a target walled in on every side is not reached at all.
+TEST_F(SoldierPathTest, SearchesRunOnTheTileGridAndGoRoundBlockedTiles) {
+  const int rows = TerrainUtils::MapRowSize;
+  const int cols = TerrainUtils::MapColSize;
+  TerrainUtils::MapRowSize = TerrainUtils::MapColSize = 20;
+  TerrainMapData::SetMapMode(false, true);
+  for (int z = 0; z < 15; ++z) TerrainMapData::SetBlockType(5, z, 1);  // a wall, open from z = 15 on
+  SoldierPath* s = NewSoldier({1.5f, 0, 1.5f});
+  s->speed = 10;
+  Run("Soldier = GameObject.Find('soldier'):GetComponent('SoldierPath')");
+  Run("Soldier.target = Vector3(9.5, 0, 1.5) Soldier:SearchPath()");
+  Frames(1);
+  ASSERT_NE(s->followedPath(), nullptr);
+  const std::vector<Vector3> points = s->followedPath()->vectorPath;
+  ASSERT_GE(points.size(), 3u);
+  for (size_t i = 1; i < points.size(); ++i) {
+    EXPECT_TRUE(Seeker::Graph()->LineOfSight(static_cast<int>(points[i - 1].x), static_cast<int>(points[i - 1].z),
+                                             static_cast<int>(points[i].x), static_cast<int>(points[i].z)))
+        << "leg " << i << " crosses the wall";
+  }
+  float furthest = 0;
+  for (int i = 0; i < 600 && Arrived() == 0; ++i) {
+    Frames(1);
+    furthest = std::max(furthest, s->transform()->position().z);
+  }
+  EXPECT_EQ(Arrived(), 1);
+  EXPECT_GT(furthest, 14.0f) << "went round the wall's end";
+  EXPECT_NEAR(s->transform()->position().x, 9.5f, 0.21f);
+
+  // Walled in: the search fails and the figure stays.
+  for (int x = 11; x <= 13; ++x) {
+    for (int z = 9; z <= 11; ++z)
+      if (x != 12 || z != 10) TerrainMapData::SetBlockType(x, z, 1);
+  }
+  Run("Soldier.target = Vector3(12.5, 0, 10.5) Soldier:SearchPath()");
+  Frames(1);
+  EXPECT_EQ(s->followedPath(), nullptr);
+  EXPECT_TRUE(s->searchAllowed());
+  const Vector3 at = s->transform()->position();
+  Frames(30);
+  EXPECT_EQ(s->transform()->position(), at);
+  EXPECT_EQ(Arrived(), 1);
+  Run("Soldier = nil");
+  TerrainMapData::ReleaseData();
+  TerrainUtils::MapRowSize = rows;
+  TerrainUtils::MapColSize = cols;
 }
 
 }  // namespace

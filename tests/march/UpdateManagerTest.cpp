@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "MainCameraFixture.h"
 
+#include "engine/log/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "march/UpdateManager.h"
 
@@ -89,6 +91,31 @@ TEST_F(UpdateManagerTest, ViewChangeRunsDrawersWithDerivedValuesAndRestartsTheIn
   Frames(1);
   EXPECT_EQ(c.force, 4);
   EXPECT_EQ(c.drawer, 3);
+}
+
+TEST_F(UpdateManagerTest, AThrowingCallbackIsLoggedAndSkipped) {
+  Counter c;
+  UpdateManager* m = UpdateManager::Instance();
+  int throws = 0;
+  // Registered first, so a throw that escaped would keep every later callback from running.
+  m->RegistForceUpdate({&throws, 1, [&throws] {
+                          ++throws;
+                          throw std::runtime_error("broken drawer");
+                        }});
+  m->RegistUpdate({&throws, 2, [] { throw 3; }});
+  Subscribe(c);
+  m->SetSize(10);
+  engine::LogCapture log;
+  Frames(8);
+  EXPECT_EQ(throws, 1);
+  EXPECT_EQ(c.force, 1);
+  EXPECT_EQ(c.drawer, 1);
+  EXPECT_FLOAT_EQ(m->elapsed(), 0) << "the view change was taken";
+  EXPECT_TRUE(log.Contains("broken drawer"));
+  Frames(8);
+  EXPECT_EQ(throws, 2);
+  EXPECT_EQ(c.force, 2);
+  EXPECT_EQ(c.drawer, 1) << "the view did not change again";
 }
 
 TEST_F(UpdateManagerTest, CentreComesFromTheSquare) {

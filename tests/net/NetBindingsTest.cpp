@@ -78,4 +78,33 @@ TEST_F(NetBindingsTest, AScriptRunsAnHttpRequestThroughMyHttpWebResponse) {
   Run("Call = nil Bad = nil collectgarbage()");
 }
 
+// A script's call takes answers up to 8 MiB unless the script raises the limit; a value out of range is a
+// Lua error naming the property and changes nothing.
+TEST_F(NetBindingsTest, AScriptsCallHasAByteLimitItCanRaise) {
+  vtest::LoopbackHttpServer http;
+  constexpr size_t kAnswer = (8u << 20) + 1;
+  http.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(kAnswer, 'a'), "text/plain");
+  });
+  ASSERT_TRUE(http.Start());
+  const std::string url = http.Url("/big");
+
+  Run("Default = Vantor.Network.MyHttpWebResponse.New('" + url + "')");
+  EXPECT_EQ(Run("return Default.MaxResponseBytes").AsNumber(), 8 << 20);
+  for (const char* value : {"0", "-1", "268435457", "1e300", "0/0"}) {
+    SCOPED_TRACE(value);
+    EXPECT_NE(Fail(std::string("Default.MaxResponseBytes = ") + value).find("MaxResponseBytes"), std::string::npos);
+    EXPECT_EQ(Run("return Default.MaxResponseBytes").AsNumber(), 8 << 20);
+  }
+  Run("Raised = Vantor.Network.MyHttpWebResponse.New('" + url + "') Raised.MaxResponseBytes = 16777216");
+  Run("assert(Default:Start()) assert(Raised:Start())");
+  ASSERT_TRUE(vtest::FramesUntil(
+      [&] { return !Run("return Default:keepWaiting()").AsBool() && !Run("return Raised:keepWaiting()").AsBool(); }));
+  EXPECT_FALSE(Run("return Default.Success").AsBool());
+  EXPECT_NE(Run("return Default.Result").AsString().find("limit"), std::string::npos);
+  EXPECT_TRUE(Run("return Raised.Success").AsBool());
+  EXPECT_EQ(Run("return #Raised.Result").AsNumber(), static_cast<double>(kAnswer));
+  Run("Default = nil Raised = nil collectgarbage()");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "NetworkProcessorFixture.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
+#include "support/ProcessStats.h"
 
 using devserver::GameServer;
 using nlohmann::json;
@@ -222,6 +224,76 @@ TEST_F(NetworkProcessorTest, ClearWhileConnectedDropsUndeliveredMessagesAndAddsN
   EXPECT_EQ(States(), (Ints{1, 2}));  // reported before the Clear; the close itself adds none
 }
 
+// The script keeps only each flood frame's number (its first ten bytes), so Lua holds no copies.
+constexpr const char* kKeepFrameNumbers =
+    "Received = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v:sub(1, 10)) end})";
+
+std::string FrameNumber(size_t i) {
+  char text[11];
+  std::snprintf(text, sizeof text, "%010zu", i);
+  return text;
+}
+
+// A server that sends far more than the script takes: the queue stays within its bound, the server is held
+// back by TCP, and every frame reaches the script once, in order.
+TEST_F(NetworkProcessorTest, AFloodingServerIsHeldBackAndNothingIsLostOrReordered) {
+  constexpr size_t kFrames = 96;
+  constexpr size_t kSize = 1024 * 1024;
+  // The queue, the message in hand, the receive buffer and both sockets' buffers hold well under 96 MiB.
+  GameServer server(json{{"echo", "none"}, {"flood", {{"frames", kFrames}, {"size", kSize}}}});
+  Run(kKeepFrameNumbers);
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  const vtest::PeakRssGrowth memory;
+  p->Send(Vantor::StringBytes(std::string_view("go")));
+  // The script takes nothing yet: the queue fills, and the receive thread waits with the next message in hand.
+  ASSERT_TRUE(Eventually([&] { return p->ReceiveHeldBack(); }));
+  // What the process grew by while the server sent: the queue, the message in hand and the receive buffer, with a
+  // sanitizer's shadow memory (taken before anything is freed, so no quarantine counts): below the 96 MiB flood.
+  if (memory.ok()) EXPECT_LT(memory.bytes(), uint64_t{80} << 20);
+  const size_t charge = kSize - 1 + NetworkProcessor::kQueuedMessageOverhead;
+  EXPECT_GT(p->QueuedReceiveBytes() + charge, NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_LE(p->QueuedReceiveBytes(), NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_LT(server.FloodFramesSent(), kFrames);
+
+  size_t most = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    most = std::max(most, p->QueuedReceiveBytes());
+    return Received().size() == kFrames;
+  }));
+  EXPECT_LE(most, NetworkProcessor::kMaxQueuedReceiveBytes);
+  EXPECT_EQ(server.FloodFramesSent(), kFrames);
+  const Texts received = Received();
+  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(received[i], FrameNumber(i));
+  EXPECT_EQ(p->QueuedReceives(), 0u);
+  EXPECT_EQ(p->QueuedReceiveBytes(), 0u);
+}
+
+// Clear while the receive thread waits for room with a message in hand: nothing of that connection reaches the
+// script afterwards; the next connection's frames arrive from its first.
+TEST_F(NetworkProcessorTest, ClearWhileTheReceiveQueueIsFullDropsAllOfThatConnection) {
+  constexpr size_t kFrames = 80;
+  constexpr size_t kSize = 256 * 1024;
+  GameServer server(json{{"echo", "none"}, {"flood", {{"frames", kFrames}, {"size", kSize}}}});
+  Run(kKeepFrameNumbers);
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  p->Send(Vantor::StringBytes(std::string_view("go")));
+  ASSERT_TRUE(Eventually([&] { return p->ReceiveHeldBack(); }));
+  const std::shared_ptr<RealTimeClient> old = p->CurrentClient();
+
+  p->Clear();
+  EXPECT_EQ(p->QueuedReceives(), 0u);
+  p->Send(Vantor::StringBytes(std::string_view("again")));
+  // The old connection's receive thread lets go of its client once it has given up; its send thread was joined
+  // when the new one started.
+  ASSERT_TRUE(Eventually([&] { return old.use_count() == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return Received().size() == kFrames; }));
+  Frames(2);
+  const Texts received = Received();
+  ASSERT_EQ(received.size(), kFrames);
+  for (size_t i = 0; i < kFrames; ++i) ASSERT_EQ(received[i], FrameNumber(i));
+  EXPECT_EQ(server.Connections(), 2u);
+}
+
 TEST_F(NetworkProcessorTest, ClearDropsTheUnsentMessages) {
   GameServer server(json{{"accept", false}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -317,6 +389,29 @@ TEST_F(NetworkProcessorTest, SendOrReConnectWithoutAnAddressRaiseIntoTheScript) 
   EXPECT_EQ(p->QueuedSends(), 0u);
 }
 
+// An address with nothing to connect to reaches the script as a failed connection; the message waits, and
+// each later Send tries again.
+TEST_F(NetworkProcessorTest, AnAddressWithoutAHostOrThatDoesNotResolveIsConnectFail) {
+  // A label over 63 bytes fails in the resolver itself, without asking any name server.
+  const std::string unresolvable = std::string(70, 'a') + ".invalid:9000";
+  NetworkProcessor* p = MakeProcessor("");
+  for (const std::string& url : Texts{":", unresolvable}) {
+    SCOPED_TRACE(url);
+    Run("States = {}");
+    p->SetServerURL(url);
+    ASSERT_TRUE(p->Send(Vantor::StringBytes(std::string_view("x"))));
+    ASSERT_TRUE(Eventually([&] { return p->PendingStates() == 1 && p->CurrentClient() == nullptr; }));
+    DeliverStates();
+    EXPECT_EQ(States(), (Ints{3}));
+    EXPECT_EQ(p->QueuedSends(), 1u);
+    ASSERT_TRUE(p->Send(Vantor::StringBytes(std::string_view("y"))));
+    ASSERT_TRUE(Eventually([&] { return p->PendingStates() == 1 && p->CurrentClient() == nullptr; }));
+    DeliverStates();
+    EXPECT_EQ(States(), (Ints{3, 3}));
+    EXPECT_EQ(p->QueuedSends(), 2u);
+  }
+}
+
 TEST_F(NetworkProcessorTest, ASuccessfulConnectPostsItsTimeInTheNextFrame) {
   GameServer server;
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -383,8 +478,8 @@ TEST_F(NetworkProcessorTest, OneSendThreadAtATimeAcrossReconnects) {
   EXPECT_EQ(server.Connections(), 10u);
 }
 
-// Reconnects in the middle of a stream of sends: every frame the server reads is one whole message, none
-// twice; at most the message being written at each reconnect is lost with its connection.
+// Reconnects in the middle of a stream of sends: every frame the server reads is one whole message, and
+// every message arrives exactly once (one cut short by a reconnect goes out again on the next connection).
 TEST_F(NetworkProcessorTest, FramesNeverInterleaveWhileReconnecting) {
   GameServer server(json{{"echo", "none"}, {"record", true}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -421,12 +516,12 @@ TEST_F(NetworkProcessorTest, FramesNeverInterleaveWhileReconnecting) {
     EXPECT_TRUE(sent.count(body)) << "not a message that was sent: " << body.substr(0, 40);
     EXPECT_TRUE(seen.insert(body).second) << "twice: " << body.substr(0, 40);
   }
-  EXPECT_GE(seen.size() + reconnects, sent.size());
+  EXPECT_EQ(seen.size(), sent.size()) << "lost over " << reconnects << " reconnects";
   EXPECT_EQ(p->SendThreads(), 1u);
 }
 
 // The connection ends under a send thread that is working through a long queue: what it takes from the queue
-// after that waits for the next connection. Only the message being written as the socket closes can go.
+// after that, and the message it was writing as the socket closed, wait for the next connection.
 TEST_F(NetworkProcessorTest, MessagesTakenAfterTheConnectionEndedWaitForTheNextOne) {
   GameServer server(json{{"echo", "none"}, {"record", true}});
   NetworkProcessor* p = MakeProcessor(Address(server.Start()));
@@ -459,7 +554,33 @@ TEST_F(NetworkProcessorTest, MessagesTakenAfterTheConnectionEndedWaitForTheNextO
     EXPECT_TRUE(seen.insert(body).second) << "twice: " << body;
     ++delivered;
   }
-  EXPECT_GE(delivered + rounds, sent.size()) << "lost " << sent.size() - delivered;
+  EXPECT_EQ(delivered, sent.size()) << "lost " << sent.size() - delivered;
+}
+
+// The socket is shut under a write that the server holds back: the frame, half written on the old connection,
+// goes out whole on the next one, ahead of the messages queued behind it.
+TEST_F(NetworkProcessorTest, AFrameCutShortByAReconnectGoesOutWholeOnTheNextConnection) {
+  GameServer server(json{{"echo", "none"}, {"record", true}, {"readLimit", 64}, {"readLimitConnections", 1}});
+  NetworkProcessor* p = MakeProcessor(Address(server.Start()));
+  const std::string big = "big" + std::string(1024 * 1024, 'B');
+  p->Send(Vantor::StringBytes(std::string_view("first")));
+  p->Send(Vantor::StringBytes(std::string_view(big)));
+  p->Send(Vantor::StringBytes(std::string_view("after")));
+  // 9 bytes of the first frame and the start of the big one: the write of the big frame is stuck.
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.ReceivedStream().size() == 64; }));
+  EXPECT_EQ(server.FramesReceived(), 1u);
+
+  ASSERT_TRUE(p->ReConnect());
+  ASSERT_TRUE(ServerSees(server, [](const GameServer& s) {
+    const auto bodies = s.ReceivedBodies();
+    return !bodies.empty() && Text(bodies.back()) == "after";
+  }));
+  const Texts bodies = Bodies(server);
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[0], "first");
+  EXPECT_TRUE(bodies[1] == big) << "second frame: " << bodies[1].substr(0, 16) << " of " << bodies[1].size();
+  EXPECT_EQ(bodies[2], "after");
+  EXPECT_EQ(server.Connections(), 2u);
 }
 
 // The script's callbacks run with no lock of the processor held: another thread reporting a state or a

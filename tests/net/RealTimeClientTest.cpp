@@ -106,15 +106,22 @@ TEST(RealTimeClientBuffer, GrowsInWholeStepsAndDropsBackAfterALargeFrame) {
   EXPECT_EQ(RealTimeClient::GrownReceiveBufferSize(49152, 20000), 49152u);  // a buffer that fits is kept
 }
 
-TEST(RealTimeClient, EmptyHostIsAnErrorAndStartsNothing) {
-  engine::LogCapture log;
-  auto client = MakeClient("");
-  Probe probe(*client);
-  client->Connect();
-  if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("host"));
-  EXPECT_TRUE(probe.States().empty());
-  EXPECT_EQ(client->State(), CS::disconnected);
+// Nothing to connect to: no connect starts, and the owner is told the connection failed instead of waiting.
+TEST(RealTimeClient, AnEmptyOrUnresolvableHostEndsAsConnectFail) {
+  // A label over 63 bytes fails in the resolver itself, without asking any name server.
+  const std::string unresolvable = std::string(70, 'a') + ".invalid:9000";
+  for (const std::string& address : std::vector<std::string>{"", ":", "::", unresolvable}) {
+    SCOPED_TRACE(address);
+    auto client = MakeClient(address);
+    Probe probe(*client);
+    client->Connect();
+    ASSERT_TRUE(probe.WaitState(CS::connectFail));
+    EXPECT_EQ(probe.States(), std::vector<CS>{CS::connectFail});
+    EXPECT_TRUE(probe.Reports().empty());  // no connect was timed
+    EXPECT_EQ(client->State(), CS::connectFail);
+    client->Disconnect();
+    EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connectFail, CS::disconnected}));
+  }
 }
 
 // Frames of both directions as they travel: the client's bytes unchanged behind a big-endian length, the
@@ -138,10 +145,11 @@ TEST(RealTimeClient, FramesTravelByteForByteInBothDirections) {
   EXPECT_FALSE(probe.Reports()[0].empty());
   EXPECT_EQ(probe.Reports()[0].find_first_not_of("0123456789"), std::string::npos) << probe.Reports()[0];
 
-  client->SendRTCMessage(Message("hello"));
-  client->SendRTCMessage(Message(""));  // echoed as a lone flag byte, which is dropped
-  client->SendRTCMessage(Message("end"));
-  client->SendRTCMessage(RTCMessage());  // no bytes: nothing is written
+  using Sent = RealTimeClient::SendResult;
+  EXPECT_EQ(client->SendRTCMessage(Message("hello")), Sent::written);
+  EXPECT_EQ(client->SendRTCMessage(Message("")), Sent::written);  // echoed as a lone flag byte, which is dropped
+  EXPECT_EQ(client->SendRTCMessage(Message("end")), Sent::written);
+  EXPECT_EQ(client->SendRTCMessage(RTCMessage()), Sent::refused);  // no bytes: nothing is written
   ASSERT_TRUE(probe.WaitMessages(6));
   ASSERT_TRUE(ServerSees(server, [](const GameServer& s) { return s.FramesReceived() == 3; }));
 
@@ -193,7 +201,7 @@ TEST(RealTimeClient, MessagesQueuedBeforeConnectGoOutInOrder) {
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0) << server.LastError();
   auto client = MakeClient(LoopbackAddress(port));
-  client->SendRTCMessage(Message("too early"));
+  EXPECT_EQ(client->SendRTCMessage(Message("too early")), RealTimeClient::SendResult::notSent);
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -261,7 +269,8 @@ TEST(RealTimeClient, RefusedConnectReportsFailAndFallsBackToDisconnected) {
     ASSERT_TRUE(probe.WaitState(CS::disconnected));
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::disconnected}));
     EXPECT_EQ(probe.Reports(), (std::vector<std::string>{"Fail"}));
-    client->SendRTCMessage(Message("nowhere"));  // no socket: no effect
+    // No socket: no effect, and the owner may keep the message for another connection.
+    EXPECT_EQ(client->SendRTCMessage(Message("nowhere")), RealTimeClient::SendResult::notSent);
   }
   client.reset();
   EXPECT_TRUE(gone->Wait());
@@ -400,7 +409,8 @@ TEST(RealTimeClient, CorruptGzipIsConnectUnknownAndReceivingGoesOn) {
     EXPECT_EQ(probe.Messages(), std::vector<std::string>{"after"});
     EXPECT_EQ(probe.States(), (std::vector<CS>{CS::connecting, CS::connected, CS::connectUnknown}));
     if (vtest::kClientLogOn) EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-    client->SendRTCMessage(Message("not sent"));  // only a connected client sends
+    // Only a connected client sends.
+    EXPECT_EQ(client->SendRTCMessage(Message("not sent")), RealTimeClient::SendResult::notSent);
     client->Disconnect();
     EXPECT_EQ(server.FramesReceived(), 0u);
   }

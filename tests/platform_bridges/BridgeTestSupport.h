@@ -30,6 +30,10 @@ class JavaRecorder {
       });
     }
   }
+  // A static field of the class and its value.
+  static void Field(const std::string& className, const char* field, engine::JavaValue value) {
+    engine::JavaBridge::RegisterStaticField(className, field, std::move(value));
+  }
   // The methods called, in order.
   std::vector<std::string> Methods() const {
     std::vector<std::string> out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Application.h"
 #include "engine/lua/LuaState.h"
 #include "platform_bridges/ImageDownloader.h"
 #include "platform_bridges/ImageSyncTask.h"
@@ -27,6 +29,8 @@ class ImageSyncTest : public vtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    ASSERT_TRUE(engine::Application::SetPersistentDataPath(dir_.path()));
+    std::filesystem::create_directories(ImageDownloader::IconsFolder());
     BaseDefine::ResetForTests();
     LuaManager::Instance().DestroyLuaState();
     ASSERT_TRUE(lua().DoString(R"(
@@ -53,6 +57,8 @@ class ImageSyncTest : public vtest::EngineTest {
     for (int i = 1; i <= reports.Length(); ++i) out.push_back(reports.Get(i).AsString());
     return out;
   }
+  // A file in the head-image folder.
+  static std::string Icon(const std::string& name) { return ImageDownloader::IconsFolder() + "/" + name; }
   static std::vector<std::string> Texts(const std::deque<SyncJob>& jobs) {
     std::vector<std::string> out;
     for (const SyncJob& j : jobs) out.push_back(j.ToString());
@@ -107,9 +113,9 @@ TEST_F(ImageSyncTest, DownloadsAndUploadsRunOneAtATimeAndReportTheirSuccesses) {
   const std::string mine = dir_.File("mine.jpg");
   std::ofstream(mine, std::ios::binary).write("\x01\x02\x00\x03", 4);
   MakeWorker();
-  ImageSyncTask::DownloadImage(3, "gone.jpg", dir_.File("gone.jpg"));
-  ImageSyncTask::DownloadImage(4, "a.jpg", dir_.File("a.jpg"));
-  ImageSyncTask::DownloadImage(5, "../secret", dir_.File("s.jpg"));  // refused: not a plain name
+  ImageSyncTask::DownloadImage(3, "gone.jpg", Icon("gone.jpg"));
+  ImageSyncTask::DownloadImage(4, "a.jpg", Icon("a.jpg"));
+  ImageSyncTask::DownloadImage(5, "../secret", Icon("s.jpg"));  // refused: not a plain name
   ImageSyncTask::UploadImage(6, dir_.File("missing.jpg"));           // ends at once, reports nothing
   ImageSyncTask::UploadImage(9000000001, mine);
 
@@ -118,9 +124,73 @@ TEST_F(ImageSyncTest, DownloadsAndUploadsRunOneAtATimeAndReportTheirSuccesses) {
   EXPECT_EQ(Reports(), (std::vector<std::string>{"up:9000000001", "down:a.jpg"}));
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(seen, (std::vector<std::string>{"post ok", "get a.jpg"}));
-  std::ifstream in(dir_.File("a.jpg"));
+  std::ifstream in(Icon("a.jpg"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "JPEGDATA");
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("gone.jpg")));
+  EXPECT_FALSE(std::filesystem::exists(Icon("gone.jpg")));
+}
+
+TEST_F(ImageSyncTest, DownloadsWriteOnlyIntoTheHeadImageFolder) {
+  vtest::LoopbackHttpServer server;
+  std::atomic<int> gets{0};
+  server.server().Get(R"(/icons/(.+))", [&](const httplib::Request&, httplib::Response& res) {
+    ++gets;
+    res.set_content("JPEGDATA", "image/jpeg");
+  });
+  ASSERT_TRUE(server.Start());
+  BaseDefine::DownloadHeaderImageURL() = server.Url("/icons/");
+  const std::string outside = dir_.File("outside");
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_symlink(outside, Icon("link"));
+  std::filesystem::create_directories(Icon("sub"));
+
+  MakeWorker();
+  const std::string refused[] = {
+      dir_.File("prefs.jpg"),                  // the data folder itself
+      Icon("../escaped.jpg"),                  // climbs out
+      Icon("link/through-a-link.jpg"),         // a link inside that leads outside
+      ImageDownloader::IconsFolder(),          // the folder, not a file in it
+      "playericons/relative.jpg",              // not below the data folder
+      outside + "/elsewhere.jpg",
+  };
+  int uid = 100;
+  for (const std::string& path : refused) ImageSyncTask::DownloadImage(++uid, "x.jpg", path);
+  ImageSyncTask::DownloadImage(1, "mine.jpg", Icon("sub/../mine.jpg"));  // stays inside
+
+  ASSERT_TRUE(vtest::FramesUntil([&] { return !Reports().empty(); }));
+  Frames(3);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"down:mine.jpg"});
+  EXPECT_EQ(gets.load(), 1);
+  EXPECT_TRUE(std::filesystem::exists(Icon("mine.jpg")));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("prefs.jpg")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("escaped.jpg")));
+}
+
+TEST_F(ImageSyncTest, AnUploadTheServerNeverAnswersTimesOutAndTheQueueGoesOn) {
+  vtest::LoopbackHttpServer server;
+  server.server().Post("/upload", [&](const httplib::Request&, httplib::Response& res) {
+    server.gate().Pass();  // never let through while the test runs
+    res.set_content("late", "text/plain");
+  });
+  server.server().Get("/icons/a.jpg", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("JPEGDATA", "image/jpeg");
+  });
+  ASSERT_TRUE(server.Start());
+  BaseDefine::DownloadHeaderImageURL() = server.Url("/icons/");
+  BaseDefine::UploadHeaderImageURL() = server.Url("/upload");
+  const std::string mine = dir_.File("mine.jpg");
+  std::ofstream(mine, std::ios::binary) << "me";
+
+  MakeWorker();
+  ImageSyncTask::UploadImage(7, mine);
+  ImageSyncTask::DownloadImage(4, "a.jpg", Icon("a.jpg"));
+  ASSERT_TRUE(vtest::FramesUntil([&] { return server.gate().entered() == 1; }));
+  Frames(89, 1.0f);
+  Frames(3);
+  EXPECT_TRUE(Reports().empty()) << "the upload still waits within its limit";
+  Frames(3, 1.0f);
+  ASSERT_TRUE(vtest::FramesUntil([&] { return !Reports().empty(); }));
+  EXPECT_EQ(Reports(), std::vector<std::string>{"down:a.jpg"});
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class NotificationTest : public vtest::EngineTest {
     engine::PushMessaging::ResetForTests();
     OfflineNotifier::DeviceToken.clear();
     java_.Record(NotificationManager::kBridgeClass, {NotificationManager::kBridgeMethod});
-    java_.Record(OfflineNotifier::kConnectorClass, {OfflineNotifier::kErrorCodeField}, JavaValue(0));
+    java_.Field(OfflineNotifier::kConnectorClass, OfflineNotifier::kErrorCodeField, JavaValue(0));
   }
   void TearDown() override {
     EngineTest::TearDown();
@@ -139,7 +139,7 @@ TEST_F(NotificationTest, PushTokenReachesTheScriptsOnlyWhenTheConnectorReportsNo
   Frames(1);
   EXPECT_EQ(engine::PushMessaging::SubscriberCount(), 0u);
 
-  java_.Record(OfflineNotifier::kConnectorClass, {OfflineNotifier::kErrorCodeField}, JavaValue(3));
+  java_.Field(OfflineNotifier::kConnectorClass, OfflineNotifier::kErrorCodeField, JavaValue(3));
   EXPECT_FALSE(Notifier()->pushRegistered());
   EXPECT_EQ(engine::PushMessaging::SubscriberCount(), 0u);
 }

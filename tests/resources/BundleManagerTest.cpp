@@ -90,6 +90,7 @@ class BundleManagerTest : public vtest::EngineTest {
   }
 
   static BundleManager& Manager() { return BundleManager::Instance(); }
+  static void ManagerReleases(const ABFetcher* fetcher) { Manager().ReleaseFetcher(fetcher); }
   std::string Local(const std::string& name) const { return dir_ + "/data/" + name; }
 
   void WriteBundle(const std::string& path, const std::vector<vtest::Entry>& entries) {
@@ -228,6 +229,48 @@ TEST_F(BundleManagerTest, DependencyCyclesAreRefused) {
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"a"}).has_value());
   EXPECT_FALSE(BundleManager::GetRelatedBundles(&fetcher, {"top"}).has_value());
   if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("Refused bundles on a dependency cycle: c -> d -> c"));
+}
+
+// A manifest may chain its records as deep as its size allows: the walks over them keep their own stack
+// and visit each record once, so a chain of 100 000 records neither overflows the call stack nor takes
+// quadratic time.
+TEST_F(BundleManagerTest, DependencyChainsAsLongAsAManifestHoldsAreWalkedToTheirEnd) {
+  constexpr int kChain = 100000;
+  std::string text;
+  for (int i = 0; i < kChain; ++i) {
+    const std::string dependency = i + 1 < kChain ? "c" + std::to_string(i + 1) : std::string();
+    text += "c" + std::to_string(i) + "==0=Assets/HotRes/c/" + std::to_string(i) + ".txt=" + dependency + "=1==\n";
+  }
+  std::unique_ptr<FullManifest> manifest = FullManifest::ReadFromString(text);
+  ASSERT_NE(manifest, nullptr);
+  ASSERT_EQ(manifest->GetABs().size(), static_cast<size_t>(kChain));
+  EXPECT_TRUE(manifest->DroppedOnCycles().empty());
+
+  std::optional<BundleNameSet> related = BundleManager::GetRelatedBundles(manifest.get(), {"c0"});
+  ASSERT_TRUE(related.has_value());
+  ASSERT_EQ(related->size(), static_cast<size_t>(kChain));
+  EXPECT_EQ(related->names().back(), "c" + std::to_string(kChain - 1));
+
+  // Every file is missing: the walk goes down to the last record, which is the one reported (and dropped).
+  Host* host = MakeHost();
+  Use(host, manifest.get());
+  EXPECT_FALSE(Manager().LoadBundleWithDependencies(manifest->Get("c0")));
+  EXPECT_EQ(manifest->GetABs().size(), static_cast<size_t>(kChain - 1));
+  EXPECT_EQ(manifest->Get("c" + std::to_string(kChain - 1)), nullptr);
+  EXPECT_TRUE(Manager().LoadedBundleNames().empty());
+
+  // A record added on top walks the whole chain for a cycle; one closing the chain into a loop is refused.
+  auto top = std::make_shared<AB>();
+  top->bundle = "top";
+  top->dependencies = {"c0"};
+  manifest->AddAB(top);
+  EXPECT_NE(manifest->Get("top"), nullptr);
+  auto loop = std::make_shared<AB>();
+  loop->bundle = "c" + std::to_string(kChain - 1);
+  loop->dependencies = {"top"};
+  manifest->AddAB(loop);
+  EXPECT_EQ(manifest->Get(loop->bundle), nullptr) << "the record closing the loop was taken";
+  ManagerReleases(manifest.get());
 }
 
 TEST_F(BundleManagerTest, RecordNamesMustPassTheNameRule) {

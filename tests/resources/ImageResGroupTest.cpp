@@ -62,6 +62,10 @@ TEST_F(ImageResGroupTest, FewNamesOrNoGroups) {
   EXPECT_EQ(negative.Frames, 0);
   EXPECT_TRUE(negative.Res.empty());
   if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("negative group count"));
+
+  ImageResGroup huge({"f0"}, ImageResGroup::kMaxGroups + 1);
+  EXPECT_EQ(huge.Groups, 0);
+  EXPECT_TRUE(huge.Res.empty());
 }
 
 }  // namespace

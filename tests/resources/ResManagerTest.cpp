@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,21 @@ class ResManagerTest : public vtest::ScriptHostTest {
                                std::to_string(flags) + "," + (atlas ? "1" : "0"));
   }
 };
+
+TEST_F(ResManagerTest, FirstUseOfTheFolderRemovesWhatAKilledRunLeftHalfWritten) {
+  namespace fs = std::filesystem;
+  const fs::path data = engine::Application::persistentDataPath();
+  fs::create_directories(data);
+  const std::vector<std::string> leftovers = {"manifest2_@temp@.~0123456789ab", "b1_@decode@.~00000000000000a1",
+                                              ".b1.part.4242.7"};
+  const std::vector<std::string> kept = {"b1", "manifest_", "notes.~x", "b1.~0123", ".b1.part.x.7", "b1.part.1.2"};
+  for (const auto& list : {leftovers, kept}) {
+    for (const std::string& name : list) std::ofstream(data / name) << "x";
+  }
+  ResManager::GetLocalPath("b1");
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+}
 
 TEST_F(ResManagerTest, WakingRunsTheUpdateThenTheStartUpOnceTheLuaHostCanLoad) {
   WriteScripts("lua_game", {Script("Game", "return { Awake = function(self) self.started = true end }")});
@@ -390,6 +407,11 @@ TEST_F(ResManagerTest, ScriptsReachTheManagerAndImageGroups) {
             std::string::npos);
   EXPECT_EQ(Run("return ResManager.Instance.PreferredFont.name").AsString(), "Arial");
   EXPECT_EQ(Run("local g = ImageResGroup.New({'inside.png', 'inside.png', 'x'}, 1) return g.Frames").AsNumber(), 3);
+  // Every list is made, empty or not: the count is capped.
+  EXPECT_NE(Fail("ImageResGroup.New({'x'}, 2^31 - 1)")
+                .find("bad argument #2 to 'ImageResGroup.New' (number out of range: integer 0..4096)"),
+            std::string::npos);
+  EXPECT_EQ(Run("return ImageResGroup.New({'x'}, 4096).Groups").AsNumber(), 4096);
   Run("Done = false ResManager.Instance:LoadScene('Nowhere', function() Done = true end)");
   Frames(5);
   EXPECT_FALSE(lua().GetGlobal("Done").AsBool());

@@ -49,13 +49,22 @@ const char* kNames = R"lua(
   return M
 )lua";
 
+// A module that, while its table is being made, reaches its own component and asks for that table.
+const char* kReacher = R"lua(
+  Runs = (Runs or 0) + 1
+  local b = GameObject.Find("Reacher"):GetComponent("LuaBehaviour")
+  Reached = tostring(b.LuaTable)
+  return { tag = "reacher" }
+)lua";
+
 class LuaBehaviourTest : public vtest::ScriptHostTest {
  protected:
   void SetUp() override {
     vtest::ScriptHostTest::SetUp();
     StartWithScripts("lua_test", {Script("Utils/LuaData", kRecorder), Script("Recorder", kRecorder),
                                   Script("Other", "return { tag = 'other:', Awake = function(self) table.insert(Events, 'other:Awake') end }"),
-                                  Script("Fields", "return {}"), Script("Names", kNames)});
+                                  Script("Fields", "return {}"), Script("Names", kNames),
+                                  Script("Reacher", kReacher)});
     Host_().LoadLuaBundle("lua_test");
     Host_().Initiate();
     Run("Events = {}");
@@ -189,6 +198,21 @@ TEST_F(LuaBehaviourTest, AMethodMaySwitchTheModuleOfItsOwnComponent) {
   EXPECT_EQ(b->CallMethod("Switch").AsNumber(), 7);  // the calling module is released meanwhile
   EXPECT_EQ(b->lua, "Other");
   EXPECT_TRUE(b->CallMethod("Switch").isNil());
+}
+
+// The component's table is made once: asked for again by its own script meanwhile, there is none yet.
+TEST_F(LuaBehaviourTest, AModuleReachingItsComponentWhileItIsMadeFindsNoTableYet) {
+  engine::GameObject* go = engine::GameObject::Create("Reacher");
+  go->SetActive(false);
+  auto* b = go->AddComponent<LuaBehaviour>();
+  b->lua = "Reacher";
+  go->SetActive(true);
+  EXPECT_EQ(lua().GetGlobal("Runs").AsNumber(), 1);
+  EXPECT_EQ(lua().GetGlobal("Reached").AsString(), "nil");
+  ASSERT_NE(b->module(), nullptr);
+  EXPECT_EQ(b->LuaTable().Get("tag").AsString(), "reacher");
+  engine::Object::Destroy(go);
+  Frames(1);
 }
 
 TEST_F(LuaBehaviourTest, FormatExceptionCutsTheSource) {

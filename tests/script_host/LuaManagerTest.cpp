@@ -80,6 +80,15 @@ TEST_F(LuaManagerTest, EveryFetchRunsTheScriptAnew) {
   EXPECT_EQ(lua().GetGlobal("Runs").AsNumber(), 2);
 }
 
+// A module that gave its chunk an environment of its own runs in the globals again at the next fetch.
+TEST_F(LuaManagerTest, EveryFetchStartsInTheGlobals) {
+  StartWithScripts("lua_env", {Script("Hermit", "Runs = (Runs or 0) + 1 setfenv(1, {}) return {}")});
+  Host_().LoadLuaBundle("lua_env");
+  Host_().Initiate();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Host_().Fetch("Hermit").valid());
+  EXPECT_EQ(lua().GetGlobal("Runs").AsNumber(), 3);
+}
+
 TEST_F(LuaManagerTest, MissingScriptsAndFailingChunksAnswerNone) {
   StartWithScripts("lua_x", {Script("Broken", "return {"), Script("Raises", "error('boom')"),
                              Script("Number", "return 5"), Script("Fn", "return function() return 3 end")});

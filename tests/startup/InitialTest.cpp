@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@
 #include "engine/log/LogCapture.h"
 #include "resources/BundleManager.h"
 #include "startup/Initial.h"
+#include "startup/MessageBox.h"
 #include "startup/ShellComponentsFixture.h"
 #include "support/ClientLog.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProcessStats.h"
 
 namespace {
 
@@ -53,8 +56,9 @@ class InitialTest : public vtest::ShellTest {
 
   // The package: "assets/manifest_in" (unless left out) and the four default bundles, LZMA-compressed;
   // "login" holds the scene "Login" with an object "LoginMarker". `corruptLogin` ships garbage instead.
-  void WritePackage(bool withManifest, bool corruptLogin = false) {
-    Vantor::AssetsRes::FullManifest manifest;
+  // `manifest`, when given, replaces the manifest's text.
+  void WritePackage(bool withManifest, bool corruptLogin = false, const std::optional<std::string>& manifest = {}) {
+    Vantor::AssetsRes::FullManifest records;
     std::map<std::string, std::string> entries;
     for (const std::string& name : BundleManager::GetDefaultBundles()) {
       engine::BundleWriter writer;
@@ -72,10 +76,11 @@ class InitialTest : public vtest::ShellTest {
       record->bundle = name;
       record->assets = {path};
       record->hash = Vantor::MD5Hash::ComputeBytes(bytes);
-      manifest.AddAB(record);
+      records.AddAB(record);
       entries["assets/" + name] = corruptLogin && name == "login" ? std::string("not an lzma file") : LzmaOf(bytes);
     }
-    if (withManifest) entries["assets/manifest_in"] = manifest.ToText();
+    if (withManifest) entries["assets/manifest_in"] = manifest ? *manifest : records.ToText();
+    manifestText_ = records.ToText();
 
     package_ = scratch_.File("game.pkg");
     int error = 0;
@@ -97,8 +102,29 @@ class InitialTest : public vtest::ShellTest {
     return engine::SceneManager::GetActiveScene().name == "Login" && engine::GameObject::Find("LoginMarker") != nullptr;
   }
 
+  // A new start on the same data folder, as the next launch of the client.
+  static void Restart() {
+    engine::Engine::Instance().Reset();
+    ResManager::ResetForTests();
+    BundleManager::Instance().ResetForTests();
+    UICommon::ResetForTests();
+    engine::ZipPackage::ClearCache();
+    engine::Application::ClearQuitRequest();
+  }
+  // The start-up failure dialog is up; its only button quits.
+  static void ExpectFailureDialogThatQuits() {
+    ASSERT_EQ(UICommon::messageBoxes.size(), 1u);
+    MessageBox* box = UICommon::messageBoxes[0].get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ButtonLabels().size(), 1u);
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    ASSERT_TRUE(box->PressButton(0));
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+  }
+
   vtest::ScratchDir scratch_;
   std::string package_;
+  std::string manifestText_;  // the honest manifest of the last package
 };
 
 TEST_F(InitialTest, CopiesTheDefaultBundlesAndLoadsLogin) {
@@ -110,6 +136,13 @@ TEST_F(InitialTest, CopiesTheDefaultBundlesAndLoadsLogin) {
   }
   ASSERT_NE(ResManager::GetInpackManifest(), nullptr);
   EXPECT_NE(ResManager::GetInpackManifest()->Get("login"), nullptr);
+
+  // The load runs to its end after the switch: the scene's bundle is unloaded and its loader goes.
+  ASSERT_TRUE(vtest::FramesUntil([] { return !BundleManager::Instance().IsLoaded("login"); }));
+  Frames(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Login");
+  EXPECT_EQ(engine::GameObject::Find("SceneLoader"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("LoginMarker"), nullptr);
 }
 
 TEST_F(InitialTest, RebuildMarkerDeletesTheLocalManifestOnlyWhenThereIsOne) {
@@ -135,16 +168,71 @@ TEST_F(InitialTest, RebuildMarkerDeletesTheLocalManifestOnlyWhenThereIsOne) {
   }
 }
 
-TEST_F(InitialTest, PackageWithoutManifestStopsInTheFirstScene) {
-  WritePackage(false);
-  engine::LogCapture log;
+// A start that cannot go on says so: the package's manifest is missing, unreadable or larger than a
+// manifest can be (read under the cap on manifest texts, not the one on package entries, and without
+// copies). The next start with a sound package plays.
+TEST_F(InitialTest, AnUnusablePackageManifestStopsBehindADialogAndASoundOneStartsAgain) {
+  struct Case {
+    const char* name;
+    bool withManifest;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"missing", false, std::nullopt},
+      {"unreadable", true, std::string("login==three=a=b=1=h==\n")},
+      {"larger than a manifest", true, std::string(Vantor::AssetsRes::FullManifest::kMaxTextSize + 1, '\n')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    WritePackage(c.withManifest, false, c.text);
+    engine::LogCapture log;
+    vtest::PeakRssGrowth memory;
+    MakeFirstScene();
+    ASSERT_TRUE(vtest::FramesUntil([&] { return !UICommon::messageBoxes.empty(); }));
+    if (memory.ok()) EXPECT_LT(memory.bytes(), uint64_t{32} << 20);
+    EXPECT_TRUE(log.Contains("Fail load file:"));
+    Frames(5);
+    EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);
+    EXPECT_FALSE(LoginLoaded());
+    EXPECT_EQ(ResManager::GetInpackManifest(), nullptr);
+    ExpectFailureDialogThatQuits();
+  }
+  Restart();
+  WritePackage(true);
   MakeFirstScene();
-  ASSERT_TRUE(vtest::FramesUntil([&] { return log.Contains("Fail load file:"); }));
+  ASSERT_TRUE(vtest::FramesUntil(&LoginLoaded));
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
+}
+
+// A dependency cycle in the package's manifest drops the records on it; when a default bundle needs them
+// the first start cannot copy its bundles and stops behind the dialog, where it used to sit silent.
+TEST_F(InitialTest, ADependencyCycleThatCostsTheDefaultBundlesStopsBehindADialog) {
+  WritePackage(true);
+  std::string text = manifestText_;
+  // "login" now needs "loopa", which needs "loopb", which needs "loopa".
+  const size_t login = text.find("login=");
+  ASSERT_NE(login, std::string::npos);
+  const size_t dependencies = [&] {
+    size_t at = login;
+    for (int field = 0; field < 4; ++field) at = text.find('=', at) + 1;
+    return at;
+  }();
+  text.insert(dependencies, "loopa");
+  text += "loopa==0=Assets/HotRes/a/a.txt=loopb=1===\nloopb==0=Assets/HotRes/b/b.txt=loopa=1===\n";
+  WritePackage(true, false, text);
+  MakeFirstScene();
+  ASSERT_TRUE(vtest::FramesUntil([&] { return !UICommon::messageBoxes.empty(); }));
   Frames(5);
-  EXPECT_GE(log.Count(engine::LogType::Error), 1u);
-  EXPECT_NE(engine::GameObject::Find("Initial"), nullptr);
   EXPECT_FALSE(LoginLoaded());
-  EXPECT_EQ(ResManager::GetInpackManifest(), nullptr);
+  ASSERT_NE(ResManager::GetInpackManifest(), nullptr);
+  EXPECT_EQ(ResManager::GetInpackManifest()->DroppedOnCycles().size(), 2u);
+  ExpectFailureDialogThatQuits();
+
+  Restart();
+  WritePackage(true);
+  MakeFirstScene();
+  ASSERT_TRUE(vtest::FramesUntil(&LoginLoaded));
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
 }
 
 TEST_F(InitialTest, LoginBundleThatCannotBeLoadedChangesNoScene) {

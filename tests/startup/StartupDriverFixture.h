@@ -22,6 +22,7 @@
 #include "platform_bridges/DesktopJavaDefaults.h"
 #include "platform_bridges/Tracker.h"
 #include "resources/ResManager.h"
+#include "resources/ResourcesBindings.h"
 #include "script_host/LuaManager.h"
 #include "script_host/ScriptHostBindings.h"
 #include "startup/BaseDefine.h"
@@ -71,13 +72,18 @@ class StartupDriverTest : public vtest::ShellTest {
     GameStart::Register();
     RegisterScriptHostBindings();
     RegisterStartupBindings();
+    RegisterResourcesBindings();
     ResManager::SetUpdateStarter([this](ResManager&) { ++updates_; });
 
     AddTable("string_en", kStrings);
     AddTemplate("MessageBox.prefab", MessageBoxTemplate(false));
     AddTemplate("ToastUI.prefab", ToastTemplate(0.1f));
-    AddTemplate("Main.prefab", json{{"objects", {{{"id", 1}, {"name", "Main"},
-                                                  {"components", {{{"id", 2}, {"type", "ResManager"}}}}}}}});
+    if (withMainPrefab_) {
+      AddTemplate("Main.prefab", json{{"objects", {{{"id", 1}, {"name", "Main"},
+                                                    {"components", {{{"id", 2}, {"type", "ResManager"}}}}}}}});
+    }
+    // A scene the scripts may change to.
+    Add("town", "Assets/HotRes/town/Town.unity", "scene", R"({"objects": [{"id": 1, "name": "TownMarker"}]})");
     Boot();
     listener_ = UICommon::AddListener([this](const ShellUIEvent& e) {
       if (e.kind == ShellUIEvent::Kind::MessageBoxShown) shown_.push_back({e.text, e.buttons});
@@ -126,6 +132,12 @@ class StartupDriverTest : public vtest::ShellTest {
     return login->AddComponent<GameStart>();
   }
 
+  // A driver that asks nothing: without reachability it only shows its dialog.
+  GameStart* MakeIdleDriver() {
+    engine::Reachability::Set(engine::NetworkReachability::NotReachable);
+    return MakeDriver();
+  }
+
   size_t Requests() const { return directory_->Requests().size(); }
   // Frames without time (frame-clock limits stand still) until the predicate holds.
   static bool Until(const std::function<bool()>& done) { return vtest::FramesUntil(done); }
@@ -167,6 +179,10 @@ class StartupDriverTest : public vtest::ShellTest {
     std::vector<std::string> buttons;
   };
 
+  // Runs a chunk in the client's Lua state, as the game's scripts would.
+  static bool RunScript(const std::string& code) { return LuaManager::Instance().mainState()->DoString(code, "game"); }
+
+  bool withMainPrefab_ = true;  // the bundles hold "Main.prefab"
   std::optional<devserver::DirectoryServer> directory_;
   std::vector<std::pair<std::string, std::string>> events_;
   std::vector<Shown> shown_;

@@ -300,6 +300,72 @@ TEST_F(StartupDriverTest, RestartWithMainRestartsTheUpdateAndEndsThePlatformServ
   EXPECT_TRUE(LuaManager::Instance().CanLoad());
 }
 
+TEST_F(StartupDriverTest, RestartAfterTheScriptsChangedSceneConnectsAgainAndRestartsTheUpdate) {
+  StartDirectory(SuccessAnswer());
+  MakeDriver();
+  ASSERT_TRUE(Until([] { return GameObject::Find("Main") != nullptr; }));
+  ASSERT_EQ(updates_, 1);
+
+  // The scripts leave "Login" for a scene of their own, then restart the client from there.
+  ASSERT_TRUE(RunScript("ResManager.Instance:LoadScene('Town')"));
+  ASSERT_TRUE(Until([] { return GameObject::Find("TownMarker") != nullptr; }));
+  const engine::Ref<GameObject> kept = GameObject::Create("kept");
+  ResManager::Instance()->AddDontDestroyGo(kept.get());
+  ASSERT_TRUE(RunScript("GameStart.RestartGame()"));
+  Frames(1);
+  EXPECT_FALSE(kept);
+
+  ASSERT_TRUE(Until([this] { return updates_ == 2; }));
+  EXPECT_EQ(Requests(), 2u);
+  EXPECT_EQ(ObjectsNamed("Main"), 1u);
+  EXPECT_EQ(ObjectsNamed("GameStart"), 1u);
+  EXPECT_TRUE(LuaManager::Instance().CanLoad());
+}
+
+TEST_F(StartupDriverTest, RestartWithoutADriverTearsNothingDown) {
+  StartDirectory(SuccessAnswer());
+  GameObject* main = GameObject::Create("Main");
+  main->AddComponent<ResManager>();
+  const engine::Ref<GameObject> kept = GameObject::Create("kept");
+  ResManager::Instance()->AddDontDestroyGo(kept.get());
+  const engine::Ref<GameObject> payment = GameObject::Create(PaymentManager::kObjectName);
+  GameStart::CaptureError([](const std::string&) {});
+
+  GameStart::RestartGame();
+  Frames(2);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(payment);
+  EXPECT_TRUE(GameStart::IsLogCaptured());
+
+  // A driver of a "Login" loaded again takes over; the restart then runs.
+  MakeIdleDriver();
+  GameStart::RestartGame();
+  Frames(1);
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(GameStart::IsLogCaptured());
+}
+
+TEST_F(StartupDriverTest, ADriverWakingAgainTakesOverTheFlagsOfTheEarlierOne) {
+  StartDirectory(SuccessAnswer());
+  GameStart* first = MakeDriver();
+  ASSERT_TRUE(Until([] { return GameObject::Find("Main") != nullptr; }));
+  first->failCount = 1;
+  const bool ipv6 = first->useIpv6();
+
+  // The scripts load "Login" again: its driver wakes beside the resource manager and asks nothing.
+  GameStart* second = MakeDriver();
+  Frames(1);
+  EXPECT_EQ(GameStart::Current(), second);
+  EXPECT_EQ(second->failCount, 1);
+  EXPECT_EQ(second->useIpv6(), ipv6);
+  EXPECT_EQ(ObjectsNamed("GameStart"), 2u) << "the earlier object stays until the next scene load";
+  EXPECT_EQ(Requests(), 1u);
+  ASSERT_TRUE(RunScript("ResManager.Instance:LoadScene('Town')"));
+  ASSERT_TRUE(Until([] { return GameObject::Find("TownMarker") != nullptr; }));
+  EXPECT_EQ(ObjectsNamed("GameStart"), 1u);
+  EXPECT_EQ(GameStart::Current(), second);
+}
+
 TEST_F(StartupDriverTest, DriverWakingBesideAResourceManagerClearsTheSoundInsteadOfConnecting) {
   StartDirectory(SuccessAnswer());
   GameObject* main = GameObject::Create("Main");
@@ -325,6 +391,7 @@ TEST_F(StartupDriverTest, CaptureErrorKeepsTheFirstCallbackAndCallsItOnTheMainTh
   };
   std::vector<Received> first;
   std::vector<Received> second;
+  MakeIdleDriver();  // the restarts below need one
   GameStart::CaptureError([&first](const std::string& m) { first.push_back({m, std::this_thread::get_id()}); });
   GameStart::CaptureError([&second](const std::string& m) { second.push_back({m, std::this_thread::get_id()}); });
 
@@ -360,7 +427,7 @@ TEST_F(StartupDriverTest, CaptureErrorKeepsTheFirstCallbackAndCallsItOnTheMainTh
 TEST_F(StartupDriverTest, ScriptsCaptureErrorsLoggedOnAnyThread) {
   LuaManager& lua = LuaManager::Instance();
   lua.DestroyLuaState();  // the next start binds the start-up's classes too
-  lua.StartInit();
+  MakeIdleDriver();       // starts the Lua state; the restart at the end needs it
   ASSERT_TRUE(lua.CanLoad());
   const std::string script =
       "return function()\n"
@@ -382,6 +449,46 @@ TEST_F(StartupDriverTest, ScriptsCaptureErrorsLoggedOnAnyThread) {
   EXPECT_EQ(read.Call().AsString(), "from the worker");
   EXPECT_FALSE(log.Contains("Can't access lua in bg thread"));
   GameStart::RestartGame();
+}
+
+// The bundles lack "Main.prefab": a good answer leads nowhere, so it counts as a failed attempt.
+class StartupWithoutMainTest : public StartupDriverTest {
+ protected:
+  StartupWithoutMainTest() { withMainPrefab_ = false; }
+};
+
+TEST_F(StartupWithoutMainTest, AGoodAnswerWithoutMainPrefabEndsInTheFailureDialogWithItsRetry) {
+  StartDirectory(SuccessAnswer());
+  GameStart* driver = MakeDriver();
+
+  ASSERT_TRUE(UntilShown(1));
+  Frames(3);
+  EXPECT_EQ(Requests(), 2u);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text, "Cannot connect");
+  EXPECT_EQ(shown_[0].buttons, (std::vector<std::string>{"Retry", "Leave"}));
+  EXPECT_EQ(driver->failCount, 0);
+  EXPECT_EQ(EventCount("SSOConnectError"), 2u);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("SSOIndex", -1), -1) << "no directory is remembered as the one that worked";
+  EXPECT_EQ(GameObject::Find("Main"), nullptr);
+
+  ASSERT_TRUE(Press("Retry"));
+  ASSERT_TRUE(UntilShown(2));
+  EXPECT_EQ(Requests(), 4u);
+  EXPECT_EQ(UICommon::messageBoxes.size(), 1u);
+}
+
+TEST_F(StartupWithoutMainTest, LaterOnTheUpgradeOfferWithoutMainPrefabTriesTheNextDirectory) {
+  json answer = SuccessAnswer();
+  answer["c_d_url"] = "http://store.example/vantor";
+  StartDirectory(answer);
+  MakeDriver();
+  ASSERT_TRUE(UntilShown(1));
+  ASSERT_TRUE(Press("Later"));
+  ASSERT_TRUE(UntilRequests(2));
+  EXPECT_EQ(directory_->Requests()[1].url, 1u);
+  EXPECT_EQ(EventCount("SSOConnectError"), 1u);
+  EXPECT_EQ(GameObject::Find("Main"), nullptr);
 }
 
 }  // namespace

@@ -181,15 +181,27 @@ TEST_F(UICommonTest, AskQuitGameQuitsOnYesAndClosesOnNo) {
   EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(UICommonTest, MissingTemplateGivesNoBoxAndLeavesTheStackAlone) {
+// A first start whose bundles are not there yet still shows its failure: the box is built without the
+// template. A toast has no such stand-in.
+TEST_F(UICommonTest, MissingTemplateGivesAPlainBoxAndNoToast) {
   BundleManager::Instance().ResetForTests();  // no bundles any more
   engine::LogCapture log;
-  EXPECT_EQ(UICommon::ShowMessageBox("x", "OK", {}), nullptr);
   EXPECT_EQ(UICommon::ShowToast("x"), nullptr);
-  EXPECT_TRUE(UICommon::messageBoxes.empty());
-  EXPECT_EQ(UICommon::nextDepth, 100);
-  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("MessageBox.prefab"));
   EXPECT_TRUE(events_.empty());
+  bool pressed = false;
+  MessageBox* box = UICommon::ShowMessageBox("x", "OK", [&](MessageBox* b) {
+    pressed = true;
+    b->Close();
+  });
+  ASSERT_NE(box, nullptr);
+  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("MessageBox.prefab"));
+  EXPECT_EQ(box->text(), "x");
+  EXPECT_EQ(box->ButtonLabels(), (std::vector<std::string>{"OK"}));
+  ASSERT_EQ(UICommon::messageBoxes.size(), 1u);
+  ASSERT_EQ(events_.size(), 1u);
+  ASSERT_TRUE(box->PressButton(0));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(UICommon::messageBoxes.empty());
 }
 
 TEST_F(UICommonTest, ATemplateWithoutTheComponentIsRefused) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,11 +81,14 @@ class ChildProcess {
     stdin_ = -1;
   }
   void Signal(int sig) { ::kill(pid_, sig); }
-  // The exit code; -1 when it did not end normally.
-  int Wait() {
+  // The exit code; -1 when it did not end normally. `peakRssBytes`, when given, receives the child's peak
+  // resident memory.
+  int Wait(long* peakRssBytes = nullptr) {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    rusage usage{};
+    ::wait4(pid_, &status, 0, &usage);
     pid_ = -1;
+    if (peakRssBytes != nullptr) *peakRssBytes = usage.ru_maxrss * 1024L;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Kills it unless it has ended already; true when the kill cut the run short.

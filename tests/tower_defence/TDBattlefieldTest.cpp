@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/LogCapture.h"
@@ -106,6 +107,7 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
          {d + "deco_enter_road.prefab", "template",
           Bytes(Prefab("deco_enter_road", "",
                        R"({"id": 2, "name": "area", "parent": 1, "components": [)" + area + "]}"))},
+         {d + "deco_enter_bare.prefab", "template", Bytes(Prefab("deco_enter_bare", ""))},
          {d + "deco_exit.prefab", "template", Bytes(Prefab("deco_exit", area))},
          {d + "deco_towerBase.prefab", "template",
           Bytes(Prefab(
@@ -122,6 +124,13 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
     const std::string layout =
         R"({"_datas": [
       {"_name": "other", "_mapSizeX": 2, "_mapSizeZ": 2, "_data": []},
+      {"_name": "bad_deco", "_mapSizeX": 4, "_mapSizeZ": 4, "_data": [)" +
+        Deco("deco_tree", 0, 0) + "," + Deco("deco_missing", 0, 0) + "," + Deco("deco_towerBase", 0, 0) + R"(]},
+      {"_name": "no_exit", "_mapSizeX": 4, "_mapSizeZ": 4, "_data": [)" +
+        Deco("deco_enter_road", 1000, 1000) + R"(]},
+      {"_name": "bare_start", "_mapSizeX": 10, "_mapSizeZ": 10, "_data": [)" +
+        Deco("deco_enter_road", 1000, 1000) + "," + Deco("deco_enter_bare", 5000, 5000) + "," +
+        Deco("deco_enter_road", 1000, 6000) + "," + Deco("deco_exit", 9000, 9000) + "," + Deco("road_a", 0, 0) + R"(]},
       {"_name": "level1", "_mapSizeX": 10, "_mapSizeZ": 6, "_cameraX": 4.5, "_cameraZ": -3, "_theme": 3,
        "_data": [)" +
         Deco("deco_tree", 1500, 250) + "," + Deco("deco_enter_road", 1000, 1000) + "," + Deco("road_a", 0, 0) + "," +
@@ -210,13 +219,13 @@ class TDBattlefieldTest : public vtest::ScriptHostTest {
 
 TEST_F(TDBattlefieldTest, RegistryReadsTheThreeBundlesAndTheSharedAssets) {
   EXPECT_EQ(TDResManager::Instance(), resManager);
-  ASSERT_EQ(resManager->decoInfos.size(), 4u);
+  ASSERT_EQ(resManager->decoInfos.size(), 5u);
   // Sorted by path.
-  EXPECT_EQ(resManager->decoInfos[0]->name, "deco_enter_road");
-  EXPECT_EQ(resManager->decoInfos[3]->name, "deco_tree");
+  EXPECT_EQ(resManager->decoInfos[0]->name, "deco_enter_bare");
+  EXPECT_EQ(resManager->decoInfos[4]->name, "deco_tree");
   EXPECT_EQ(resManager->levelInfos.size(), 1u);
   EXPECT_EQ(resManager->roadInfos.size(), 1u);
-  EXPECT_EQ(resManager->DecoInfoMap.size(), 6u);
+  EXPECT_EQ(resManager->DecoInfoMap.size(), 7u);
   EXPECT_NE(resManager->moveAgentTemplate, nullptr);
   EXPECT_NE(resManager->pathLineTemplate, nullptr);
   EXPECT_NE(resManager->mat_tdGround, nullptr);
@@ -294,12 +303,79 @@ TEST_F(TDBattlefieldTest, LoadingTwiceLeavesOneSet) {
   EXPECT_EQ(manager->decoRoot->childCount(), 7);
   EXPECT_EQ(manager->pathContainer->childCount(), 3);
 
-  engine::LogCapture log;
-  manager->LoadMapData("nope");
+  std::string error;
+  EXPECT_FALSE(manager->LoadMapData("nope", &error));
   Frames(1);
   EXPECT_TRUE(manager->decoList.empty());
   EXPECT_EQ(manager->decoRoot->childCount(), 0);
-  if (vtest::kClientLogOn) EXPECT_TRUE(log.Contains("nope"));
+  EXPECT_NE(error.find("nope"), std::string::npos) << error;
+}
+
+// What a script that loads a layout hears when the load fails, in every build.
+TEST_F(TDBattlefieldTest, LoadFailuresReachTheCallingScript) {
+  Run("M = GameObject.Find('manager'):GetComponent('TDTerrainManager')");
+  Run("M:LoadMapData('level1')");
+  ASSERT_NE(TDMonsterSpawner::Spawn(3, 120, 0.5f, 1, 1), nullptr);
+
+  EXPECT_NE(Fail("M:LoadMapData('nope')").find("No tower-defence layout named nope"), std::string::npos);
+  EXPECT_TRUE(manager->decoList.empty()) << "the old battlefield is gone";
+  EXPECT_TRUE(TDMonsterSpawner::Instance().startAreas.empty()) << "and so are its spawner's areas";
+  EXPECT_TRUE(TDMonsterSpawner::Instance().liveAgents.empty());
+
+  // An unknown template stops the load there: what came before stays, what follows is not placed.
+  const std::string bad = Fail("M:LoadMapData('bad_deco')");
+  EXPECT_NE(bad.find("deco_missing"), std::string::npos) << bad;
+  ASSERT_EQ(manager->decoList.size(), 1u);
+  EXPECT_EQ(manager->decoList[0]->gameObject()->name(), "deco_tree");
+  EXPECT_TRUE(manager->towerPlaces.empty());
+
+  // No exit: the monsters have nowhere to go, so the spawner gets nothing rather than the origin.
+  EXPECT_NE(Fail("M:LoadMapData('no_exit')").find("has no exit"), std::string::npos);
+  EXPECT_EQ(manager->startAreas.size(), 1u) << "the layout itself was placed";
+  EXPECT_TRUE(TDMonsterSpawner::Instance().startAreas.empty());
+  EXPECT_NE(Fail("TDMonsterSpawner.Spawn(3, 120, 0.5, 1, 1)").find("no monster spawned"), std::string::npos);
+
+  Run("M:LoadMapData('level1') M = nil");
+  EXPECT_EQ(TDMonsterSpawner::Instance().destination, Vector3(9, 0, 9));
+}
+
+// A start decoration without an area keeps its number: spawn numbers match GetStartAreas.
+TEST_F(TDBattlefieldTest, StartsWithoutAnAreaKeepTheirNumber) {
+  Run("M = GameObject.Find('manager'):GetComponent('TDTerrainManager') M:LoadMapData('bare_start')");
+  EXPECT_EQ(Run("return #M:GetStartAreas()").AsNumber(), 3);
+  EXPECT_EQ(Run("return #TDMonsterSpawner.StartPosesForLua").AsNumber(), 9);
+  Run("Third = TDMonsterSpawner.Spawn(3, 120, 0.5, 2, 3)");  // a boss: its mesh covers the field
+  ASSERT_EQ(TDMonsterSpawner::Instance().liveAgents.size(), 1u);
+  const Vector3 at = TDMonsterSpawner::Instance().liveAgents[0]->transform()->position();
+  EXPECT_NEAR(at.x, 1, 0.51f);
+  EXPECT_NEAR(at.z, 6, 0.51f) << "at the third start, not the first";
+  EXPECT_NE(Fail("TDMonsterSpawner.Spawn(3, 120, 0.5, 1, 2)").find("no monster spawned"), std::string::npos)
+      << "the second start has no area";
+  EXPECT_EQ(TDMonsterSpawner::Instance().liveAgents.size(), 1u);
+  Run("M = nil Third = nil");
+}
+
+// A layout loaded during a grid flash or with the grid on leaves a grid that shows when switched on.
+TEST_F(TDBattlefieldTest, TheGridShowsAgainAfterALayoutLoad) {
+  Run("M = GameObject.Find('manager'):GetComponent('TDTerrainManager') T = M.terrain M:LoadMapData('level1')");
+  TDGridMesh* grid = terrain->gridMesh.get();
+  Run("T:MoveTo(0, 3)");  // the edge flash
+  ASSERT_TRUE(grid->gameObject()->activeSelf());
+  Run("M:LoadMapData('level1')");
+  EXPECT_FALSE(grid->gameObject()->activeSelf());
+  Run("T:ActiveGrids()");
+  EXPECT_TRUE(grid->gameObject()->activeSelf());
+  Frames(1, 0.5f);
+  EXPECT_EQ(grid->status, TDGridMesh::Status::Showing);
+
+  Run("M:LoadMapData('level1')");  // with the grid switched on
+  EXPECT_FALSE(grid->gameObject()->activeSelf());
+  EXPECT_FALSE(Run("return T.gridsActive").AsBool());
+  Run("T:SwitchActiveGrids()");
+  EXPECT_TRUE(grid->gameObject()->activeSelf());
+  Run("T:MoveTo(0, 3) M:LoadMapData('level1') T:MoveTo(0, 3)");  // a flash on the new map shows too
+  EXPECT_TRUE(grid->gameObject()->activeSelf());
+  Run("M = nil T = nil");
 }
 
 TEST_F(TDBattlefieldTest, TowerHitTestTakesListOrderNotDistance) {
@@ -387,6 +463,48 @@ TEST_F(TDBattlefieldTest, MoversAndPlayersArePooled) {
   TDMonsterMoveAgent* fresh = TDMonsterSpawner::Spawn(3, 120, 0.5f, 1, 1);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(GameObject::Find("TDMonstersMoveAgents"), nullptr) << "made again on need";
+}
+
+// Recycling twice pools once, and models the pool did not make are not taken in.
+TEST_F(TDBattlefieldTest, RecyclingTwiceOrForeignModelsDoNotCorruptThePools) {
+  manager->LoadMapData("level1");
+  Run(R"lua(
+    A = TDMonsterSpawner.Spawn(3, 120, 0.5, 1, 1)
+    TDMonsterSpawner.RecycleAgent(A)
+    TDMonsterSpawner.RecycleAgent(A)
+    B = TDMonsterSpawner.Spawn(3, 120, 0.5, 1, 1)
+    C = TDMonsterSpawner.Spawn(3, 120, 0.5, 1, 1)
+  )lua");
+  EXPECT_TRUE(Run("return B == A").AsBool()) << "the pooled mover comes back once";
+  EXPECT_FALSE(Run("return C == B").AsBool()) << "two spawns, two movers";
+  EXPECT_EQ(cache->pooledMoveAgents(), 0u);
+
+  // A frame player and an animator the scripts' own objects carry, not the pool's.
+  auto model = ResManager::Instance()->GetAsset<engine::ObjectTemplate>("monster_a.prefab");
+  ASSERT_NE(model, nullptr);
+  GameObject* own = engine::Instantiate(model);
+  own->SetName("monster_a.prefab");
+  MeshFramePlayer* foreign = own->GetComponent<MeshFramePlayer>();
+  ASSERT_NE(foreign, nullptr);
+  ASSERT_EQ(TDMonsterSpawner::Instance().liveAgents.size(), 2u);
+  GameObject* b = TDMonsterSpawner::Instance().liveAgents[0]->gameObject();
+  TDMonsterSpawner::AttachModel(b, own, 1);
+  EXPECT_FALSE(cache->RecycleFramePlayer(foreign));
+  Run("TDMonsterSpawner.RecycleAgent(B)");
+  EXPECT_EQ(cache->pooledFramePlayers("monster_a.prefab"), 0u) << "not taken into the pool";
+  MeshFramePlayer* made = TDMonsterSpawner::AddPlayer(own, "monster_a.prefab", 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, foreign);
+  GameObject* body = GameObject::Create("body");
+  auto* animator = body->AddComponent<engine::Animator>();
+  EXPECT_FALSE(cache->RecycleAnimator(animator));
+  EXPECT_EQ(cache->pooledAnimators("body"), 0u);
+
+  // A player of the pool recycled twice is pooled once.
+  EXPECT_TRUE(cache->RecycleFramePlayer(made));
+  EXPECT_TRUE(cache->RecycleFramePlayer(made));
+  EXPECT_EQ(cache->pooledFramePlayers("monster_a.prefab"), 1u);
+  Run("A = nil B = nil C = nil");
 }
 
 TEST_F(TDBattlefieldTest, AnimatedModelsGetTheFlashMaterialAndArePooled) {

@@ -6,7 +6,10 @@
 #include "engine/lua/LuaRegistry.h"
 #include "script_host/ScriptHostBindings.h"
 #include "script_host/ScriptHostFixture.h"
+#include "engine/render/MeshFilter.h"
+#include "tower_defence/TDGroundMesh.h"
 #include "tower_defence/TDMonsterSpawner.h"
+#include "tower_defence/TDTerrain.h"
 #include "tower_defence/TDTerrainUtils.h"
 #include "tower_defence/TowerDefenceBindings.h"
 #include "visuals/EffectsBindings.h"
@@ -37,6 +40,25 @@ TEST_F(TowerDefenceBindingsTest, UtilitiesAndConstantsReachTheScripts) {
   EXPECT_NEAR(Run("return TDTerrainUtils.HighLowOffset").AsNumber(), 0.062, 1e-6);
   EXPECT_EQ(Run("local v = TDTerrainUtils.GridToWorldPosition(1, 2, 3) return v.x + v.z").AsNumber(), 4);
   EXPECT_NEAR(Run("return TDPathPoint(1500, 250).PosX").AsNumber(), 1.5, 1e-6);
+}
+
+// The whole map is meshed: a side past the cap is refused before anything is built.
+TEST_F(TowerDefenceBindingsTest, MapSidesPastTheCapAreRefused) {
+  engine::GameObject* go = engine::GameObject::Create("TD");
+  auto* terrain = go->AddComponent<TDTerrain>();
+  engine::GameObject* ground = engine::GameObject::Create("Ground");
+  ground->AddComponent<engine::MeshFilter>();
+  terrain->groundMesh = ground->AddComponent<TDGroundMesh>();
+  lua().SetGlobal("T", engine::LuaValue(static_cast<engine::Object*>(terrain)));
+  for (const char* size : {"2^31 - 1, 1", "1, 257", "-1, 5"}) {
+    const std::string error = Fail(std::string("T:Initiate(") + size + ")");
+    EXPECT_NE(error.find("(number out of range: integer 0..256)"), std::string::npos) << size << ": " << error;
+  }
+  EXPECT_EQ(terrain->mapWidth, 0);
+  Run("T:Initiate(20, 10)");
+  EXPECT_EQ(terrain->mapWidth, 20);
+  terrain->Initiate(1 << 20, 1);  // from C++: refused and logged
+  EXPECT_EQ(terrain->mapWidth, 20);
 }
 
 TEST_F(TowerDefenceBindingsTest, SpawnWithoutAgentTypesIsTheScriptsError) {

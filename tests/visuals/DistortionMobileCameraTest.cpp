@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/log/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
+#include "engine/assets/AssetTestSupport.h"
 #include "support/EngineTest.h"
+#include "visuals/EffectsBindings.h"
 
 namespace {
 
@@ -82,6 +87,45 @@ TEST_F(DistortionMobileCameraTest, WaitsFrameByFrameForAMainCamera) {
   Frames(2);
   EXPECT_NE(d->auxCamera(), nullptr);
   EXPECT_EQ(d->grabTexture()->width(), 1280);
+}
+
+// A scene's saved texture format, filter and rendering path reach the grab texture and the camera.
+TEST_F(DistortionMobileCameraTest, TheSavedFormatFilterAndRenderingPathAreUsed) {
+  RegisterEffectsComponents();
+  engine::Camera* main = MakeMain();
+  auto bundle = engine::AssetBundle::LoadFromMemory(vtest::BuildBundle({{"distortion.prefab", "template", vtest::Bytes(
+      R"({"objects": [{"id": 1, "name": "Distortion", "components": [{"type": "DistortionMobileCamera", "fields":
+          {"TextureScale": 0.25, "RenderTextureFormat": 3, "FilterMode": 0, "RenderingPath": 1}}]},
+        {"id": 2, "name": "Odd", "parent": 1, "components": [{"type": "DistortionMobileCamera", "fields":
+          {"RenderTextureFormat": 99, "FilterMode": -1, "RenderingPath": 7}}]}]})")}}));
+  ASSERT_NE(bundle, nullptr);
+  engine::LogCapture log;
+  engine::GameObject* root = engine::Instantiate(bundle->LoadAsset<engine::ObjectTemplate>("distortion.prefab"));
+  ASSERT_NE(root, nullptr);
+  auto* d = root->GetComponent<DistortionMobileCamera>();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->RenderTextureFormat, engine::RenderTextureFormat::ARGBHalf);
+  EXPECT_EQ(d->FilterMode, engine::FilterMode::Point);
+  EXPECT_EQ(d->RenderingPath, engine::RenderingPath::Forward);
+  Frames(2);
+  ASSERT_NE(d->grabTexture(), nullptr);
+  EXPECT_EQ(d->grabTexture()->format(), engine::RenderTextureFormat::ARGBHalf);
+  EXPECT_EQ(d->grabTexture()->filterMode(), engine::FilterMode::Point);
+  ASSERT_NE(d->auxCamera(), nullptr);
+  EXPECT_EQ(d->auxCamera()->renderingPath(), engine::RenderingPath::Forward);
+  EXPECT_NE(d->auxCamera()->renderingPath(), main->renderingPath());
+
+  // Values the enumerations do not have keep the defaults.
+  ASSERT_EQ(root->transform()->childCount(), 1);
+  auto* o = root->transform()->GetChild(0)->gameObject()->GetComponent<DistortionMobileCamera>();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->RenderTextureFormat, engine::RenderTextureFormat::Default);
+  EXPECT_EQ(o->FilterMode, engine::FilterMode::Bilinear);
+  EXPECT_EQ(o->RenderingPath, engine::RenderingPath::UsePlayerSettings);
+  EXPECT_TRUE(log.Contains("RenderTextureFormat 99"));
+  engine::Object::Destroy(root);
+  Frames(1);
+  bundle->Unload(true);
 }
 
 }  // namespace

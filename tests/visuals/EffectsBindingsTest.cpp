@@ -14,6 +14,7 @@
 #include "visuals/CameraRenderSensor.h"
 #include "visuals/MeshFramePlayer.h"
 #include "visuals/MeshFramePlayerManager.h"
+#include "visuals/PreBlurOnce.h"
 #include "world_map/TerrainScreen_Fog.h"
 #include "world_map/TerrainScreen_Scanner.h"
 
@@ -102,6 +103,22 @@ TEST_F(EffectsBindingsTest, ScriptsDriveTheScannerFogAndManager) {
   EXPECT_EQ(Run("return Ticks").AsNumber(), 2);
 }
 
+// The downsample is a shift of the screen size: values a shift cannot take are refused, the old one stays.
+TEST_F(EffectsBindingsTest, DownsamplesOutsideTheirRangeAreRefused) {
+  auto* blur = engine::GameObject::Create("Overlay")->AddComponent<engine::Camera>()->gameObject()
+                   ->AddComponent<PreBlurOnce>();
+  lua().SetGlobal("B", engine::LuaValue(static_cast<engine::Object*>(blur)));
+  for (const char* value : {"-1", "32", "40", "0/0"}) {
+    const std::string error = Fail(std::string("B.downsample = ") + value);
+    EXPECT_NE(error.find("bad argument #2 to 'PreBlurOnce.downsample' (number out of range: integer 0..8)"),
+              std::string::npos)
+        << value << ": " << error;
+  }
+  EXPECT_EQ(blur->downsample, 1);
+  Run("B.downsample = 3");
+  EXPECT_EQ(blur->downsample, 3);
+}
+
 TEST_F(EffectsBindingsTest, ScriptCallbacksAreKnownAgainByTheirFunction) {
   // Model "box": "spin" (id 1), 4 frames at 4 per second.
   MeshAnimationFrameResource::RegisterAssetType();
@@ -140,6 +157,14 @@ TEST_F(EffectsBindingsTest, ScriptCallbacksAreKnownAgainByTheirFunction) {
   Run(R"lua(GameObject.Find("Unit"):GetComponent("MeshFramePlayer"):UnRegisterCallback("spin", Half))lua");
   Frames(4, 0.25f);  // the wrap fires "start" for the new loop, and "half" is gone
   EXPECT_EQ(Events(), (std::vector<std::string>{"start"}));
+  // A speed that is no number (it became a frame index) or out of range is refused.
+  for (const char* speed : {"0/0", "math.huge", "-1e30"}) {
+    const std::string error =
+        Fail(std::string("GameObject.Find('Unit'):GetComponent('MeshFramePlayer'):SetSpeed(") + speed + ")");
+    EXPECT_NE(error.find("bad argument #2 to 'MeshFramePlayer:SetSpeed' (number out of range: number -1000..1000)"),
+              std::string::npos)
+        << speed << ": " << error;
+  }
   engine::Object::Destroy(unit);
   Frames(1);
   builtin->Unload(true);

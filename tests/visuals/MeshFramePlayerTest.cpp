@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -207,6 +208,18 @@ TEST_F(MeshFramePlayerTest, SpeedPauseStopAndResume) {
   player->SetSpeed(-4.0f);
   Frames(2, kFrame);  // a negative speed holds the first frame
   EXPECT_EQ(Shown(player), 0);
+}
+
+// A speed that is no number (0/0 from a script) or out of its range is refused; the animation goes on.
+TEST_F(MeshFramePlayerTest, SpeedsThatAreNoNumberAreRefused) {
+  auto* player = MakePlayer();
+  player->Play("run");
+  for (const float speed : {std::nanf(""), INFINITY, -1e30f}) {
+    player->SetSpeed(speed);
+    EXPECT_FLOAT_EQ(player->GetSpeed(), 1.0f) << speed;
+  }
+  Frames(2, kFrame);
+  EXPECT_EQ(Shown(player), 2);
 }
 
 TEST_F(MeshFramePlayerTest, CallbacksFireOncePerLoopAtTheirFrame) {

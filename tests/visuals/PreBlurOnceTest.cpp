@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,22 @@ TEST_F(PreBlurOnceTest, BlurSizeFollowsTheScreenWidth) {
     Frames(1);
     EXPECT_FLOAT_EQ(blur->blurSize, c.blurSize) << c.width;
     EXPECT_EQ(blur->sceneTexture()->width(), c.width >> 2);
+  }
+}
+
+// A downsample outside the shift range (scripts set it) is used held to 0 to kMaxDownsample.
+TEST_F(PreBlurOnceTest, DownsamplesOutsideTheirRangeAreHeldToIt) {
+  struct Case {
+    int downsample, width;
+  };
+  for (const Case& c : {Case{-1, 1280}, Case{40, 1280 >> PreBlurOnce::kMaxDownsample}, Case{INT32_MIN, 1280}}) {
+    engine::Engine::Instance().Reset();
+    MakeCamera("World", 0);
+    PreBlurOnce* blur = MakeOverlay(5);
+    blur->downsample = c.downsample;
+    Frames(1);
+    ASSERT_NE(blur->sceneTexture(), nullptr);
+    EXPECT_EQ(blur->sceneTexture()->width(), c.width) << c.downsample;
   }
 }
 

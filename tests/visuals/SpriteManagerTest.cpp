@@ -42,12 +42,31 @@ TEST_F(SpriteManagerTest, OneBatchPerQueueOffsetOfATextureAndShader) {
   EXPECT_EQ(sm().MaterialGroups().size(), 2u);
 }
 
-TEST_F(SpriteManagerTest, KeyIsTextureIdPlus1024TimesShaderId) {
-  auto a = AddImage("k.png", 4, 4);
+// Texture ids only grow; once they pass 1024 a texture and shader pair must still get its own group.
+TEST_F(SpriteManagerTest, EveryTextureAndShaderPairHasItsOwnGroupWhateverTheIds) {
+  auto a = AddImage("ka.png", 4, 4);
+  auto b = AddImage("kb.png", 4, 4);
   const int shaderId = BundleManager::Instance().shaderCache().GetShaderId("Unlit/Texture");
-  EXPECT_EQ(SpriteManager::GetMaterialKey(*a, "Unlit/Texture"),
-            static_cast<int32_t>(static_cast<uint32_t>(a->textureId) + 1024u * static_cast<uint32_t>(shaderId)));
-  EXPECT_EQ(SpriteManager::GetMaterialKey(*a, "No/Such/Shader"), a->textureId - 1024);
+  // Where textureId + 1024 x shader id would be the same number for both.
+  b->textureId = a->textureId + 1024 * (shaderId + 1);
+  EXPECT_NE(SpriteManager::GetMaterialKey(*a, "Unlit/Texture"), SpriteManager::GetMaterialKey(*b, "No/Such/Shader"));
+  EXPECT_EQ(SpriteManager::GetMaterialKey(*a, "Unlit/Texture"), SpriteManager::GetMaterialKey(*a, "Unlit/Texture"));
+
+  MySprite* first = sm().CreateSprite();
+  first->SetRes("ka.png");
+  first->SetSize(1, 1);
+  MySprite* second = sm().CreateSprite();
+  second->SetShaderName("No/Such/Shader");
+  second->SetRes("kb.png");
+  second->SetSize(1, 1);
+  Frames(1);
+  EXPECT_EQ(sm().MaterialGroups().size(), 2u);
+  RectsGroup* g = sm().GetRectsGroup(b, "No/Such/Shader", 0);
+  ASSERT_NE(g, nullptr);
+  RectsGroup* other = sm().GetRectsGroup(a, "Unlit/Texture", 0);
+  EXPECT_NE(g, other);
+  EXPECT_EQ(g->Items().size(), 1u);
+  EXPECT_EQ(other->Items().size(), 1u);
 }
 
 TEST_F(SpriteManagerTest, ReleaseForgetsGroupsWhoseBatchesAreGone) {
@@ -116,6 +135,27 @@ TEST_F(SpriteManagerTest, SpriteAsksAgainAfterItsBatchWentAway) {
   RectsGroup* g = sm().MaterialGroups().begin()->second->groups().Get(1).get();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Items().size(), 1u);
+}
+
+// A sprite kept across a scene load that took its batch rejoins a batch by itself, with nothing changed.
+TEST_F(SpriteManagerTest, ASurvivingSpriteRejoinsABatchAfterTheSceneLoad) {
+  AddImage("p.png", 4, 4);
+  MySprite* s = sm().CreateSprite();
+  s->gameObject()->SetSurvivesSceneLoad(true);
+  s->SetRes("p.png");
+  s->SetSize(2.0f, 2.0f);
+  s->transform()->SetPosition({5, 0, 0});
+  Frames(1);
+  engine::Engine::Instance().DestroyAllExceptSurvivors();
+  sm().ReleaseDestroyedGroups();
+  Frames(1);
+  ASSERT_EQ(sm().MaterialGroups().size(), 1u);
+  RectsGroup* g = sm().MaterialGroups().begin()->second->groups().Get(0).get();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Items().size(), 1u);
+  ASSERT_GE(g->Vertices().size(), 4u);
+  EXPECT_FLOAT_EQ(g->Vertices()[0].x, 4.0f) << "the sprite's own vertices, not a blank item";
+  EXPECT_FLOAT_EQ(g->Vertices()[3].x, 6.0f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "resources/ImageRes.h"
 #include "script_host/ScriptHostFixture.h"
 #include "visuals/RectsGroup.h"
+#include "visuals/SequentialSprite.h"
 #include "visuals/SpriteManager.h"
 
 namespace {
@@ -109,6 +110,79 @@ TEST_F(VisualsBindingsTest, SequencesCallTheirLuaFinishHandler) {
     assert(math.abs(f.LowY - 0.2) < 1e-6 and math.abs(f.HighY - 0.7) < 1e-6)
     f:Clear()
   )lua");
+}
+
+// A grid set on a sprite that already shows an image under a size rule keeps the sprite's size, batched or
+// with its own mesh.
+TEST_F(VisualsBindingsTest, SetGridsKeepsAnImageItsSize) {
+  Run(R"lua(
+    local s = SpriteManager.Instance:CreateSprite()
+    s:SetRes("a.png")
+    s:SetWidthConstrain(4)
+    Batched = s
+    local m = SpriteManager.Instance:CreateSprite()
+    m:SetRes("a.png")
+    m:SetSize(2, 1)
+    m:ChangeToMesh(false)
+    Meshed = m
+  )lua");
+  Frames(1);
+  Run(R"lua(
+    Batched:SetGrids(2, 2)
+    Meshed:SetGrids(3, 1)
+  )lua");
+  Frames(1);
+  Run(R"lua(
+    local b = Batched:GetBounds()
+    assert(math.abs(b.size.x - 4) < 1e-5 and math.abs(b.size.y - 2) < 1e-5, b.size.x .. " x " .. b.size.y)
+    local m = Meshed:GetBounds()
+    assert(math.abs(m.size.x - 2) < 1e-5 and math.abs(m.size.y - 1) < 1e-5, m.size.x .. " x " .. m.size.y)
+  )lua");
+}
+
+// Initiate again while on frame 0 shows the new list's first frame; a frame duration of 0 steps every frame.
+TEST_F(VisualsBindingsTest, SequencesShowANewListAtOnceAndStepEveryFrameAtDurationZero) {
+  Run(R"lua(
+    local s = SpriteManager.Instance:CreateSequentialSprite()
+    s.gameObject.name = "seq"
+    s:SetSize(1, 1)
+    s:Initiate({"a.png", "b.png"})
+    s:Initiate({"b.png", "a.png"})
+    local g = SpriteManager.Instance:CreateSequentialSpriteGroup()
+    g.gameObject.name = "group"
+    g.Sprite:SetSize(1, 1)
+    g:Initiate({"a.png", "b.png"}, 1)
+    g:Initiate({"b.png", "a.png"}, 1)
+    Seq = s
+  )lua");
+  auto* seq = engine::GameObject::Find("seq")->GetComponent<SequentialSprite>();
+  auto* group = engine::GameObject::Find("group")->GetComponent<SequentialSprite>();
+  ASSERT_NE(seq->Res(), nullptr);
+  EXPECT_EQ(seq->Res()->resName, "b.png");
+  ASSERT_NE(group->Res(), nullptr);
+  EXPECT_EQ(group->Res()->resName, "b.png");
+
+  Run("Seq.FrameDuration = 0 Seq.Loop = true Seq:Play()");
+  EXPECT_EQ(Run("return Seq.FrameDuration").AsNumber(), 0);
+  Frames(3);
+  EXPECT_EQ(seq->Frame(), 1) << "0, 1, 0, 1: three steps";
+  EXPECT_EQ(seq->PassCount(), 1);
+  EXPECT_FLOAT_EQ(seq->Progress(), 0);
+  Run("Seq = nil");
+}
+
+// Grid sides and group counts are capped where scripts set them; a refused value changes nothing.
+TEST_F(VisualsBindingsTest, SpriteGridsAndGroupCountsAreCapped) {
+  Run("S = SpriteManager.Instance:CreateSprite() S:SetGrids(2, 3)");
+  for (const char* grids : {"50000, 50000", "2^31 - 1, 1", "1, 257", "0, 1", "0/0, 1"}) {
+    const std::string error = Fail(std::string("S:SetGrids(") + grids + ")");
+    EXPECT_NE(error.find("to 'MySprite:SetGrids' (number out of range: integer 1..256)"), std::string::npos)
+        << grids << ": " << error;
+  }
+  EXPECT_EQ(Run("return S.Segments").AsNumber(), 6);
+  EXPECT_EQ(Run("S:SetGrids(256, 256) return S.Segments").AsNumber(), 65536);
+  const std::string error = Fail("SpriteManager.Instance:CreateSequentialSpriteGroup():Initiate({'a.png'}, 2^31 - 1)");
+  EXPECT_NE(error.find("(number out of range: integer 0..4096)"), std::string::npos) << error;
 }
 
 // RectsGroup.Create takes the bundle's material as it is and leaves it alone when the batch goes.

@@ -72,6 +72,18 @@ TEST_F(Water_DistortionAndBloomTest, GrabsTheViewOfEachCameraThatDrawsTheWater) 
   EXPECT_FALSE(engine::Shader::IsKeywordEnabled("_MOBILEDEPTH_ON"));
   Frames(1);
   EXPECT_EQ(effect->auxCamera(), nullptr);
+
+  // Enabled again (the water object shown again): the keywords and textures are back, no new textures.
+  engine::Shader::SetGlobalTexture("_GrabTexture", nullptr);
+  effect->SetEnabled(true);
+  EXPECT_TRUE(engine::Shader::IsKeywordEnabled("DISTORT_OFF"));
+  EXPECT_TRUE(engine::Shader::IsKeywordEnabled("_MOBILEDEPTH_ON"));
+  EXPECT_EQ(engine::Shader::GetGlobalTexture("_GrabTexture"), color);
+  EXPECT_EQ(effect->colorTexture(), color);
+  water->SetActive(false);
+  EXPECT_FALSE(engine::Shader::IsKeywordEnabled("DISTORT_OFF"));
+  water->SetActive(true);
+  EXPECT_TRUE(engine::Shader::IsKeywordEnabled("DISTORT_OFF"));
 }
 
 TEST_F(Water_DistortionAndBloomTest, MaterialsOnlyForShadersThatExist) {

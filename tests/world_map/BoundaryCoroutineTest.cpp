@@ -155,6 +155,21 @@ TEST(BoundaryStepsTest, ResampleStartsAtTheEasternmostPointAndRoundsEdgesToWhole
   EXPECT_TRUE(out.empty());
 }
 
+// A long edge (or many divisions) from a script would resample to billions of points: such an outline
+// gives none, and the build fails as for an outline of one point.
+TEST(BoundaryStepsTest, AnOutlinePastThePointCapResamplesToNothing) {
+  BoundaryCoroutine b;
+  b.Setup(nullptr, 0.5f, 0.0f, 1, 0.2f);
+  std::vector<Vector2> out;
+  std::vector<Vector2> longEdge = {{0.0f, 0.0f}, {1e9f, 0.0f}};
+  b.ResampleBorder(longEdge, out);
+  EXPECT_TRUE(out.empty());
+  const float side = static_cast<float>(BoundaryCoroutine::kMaxResampledPoints) / 4.0f;
+  std::vector<Vector2> square = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+  b.ResampleBorder(square, out);
+  EXPECT_EQ(static_cast<int64_t>(out.size()), BoundaryCoroutine::kMaxResampledPoints);
+}
+
 TEST(BoundaryStepsTest, RunsAtMostThreePointsApartMerge) {
   struct Case {
     BoundaryCoroutine::Runs before;

@@ -228,6 +228,55 @@ TEST_F(MyTerrianTest, GridShowsOnlyBetweenActiveAndDeactive) {
   EXPECT_EQ(Global("IntersectAsks"), 2 * asks);
 }
 
+// A script that moves the terrain and rebuilds its grid while the grid asks it: the build that asked
+// ends, so the grid is the one the nested build made (not a mix of two windows).
+TEST_F(MyTerrianTest, AGridBuildOvertakenByTheScriptItAskedEnds) {
+  MakeCamera(500, 500, 30);
+  MyTerrian* t = Make();
+  // The grid's quads in the world (vertices are kept relative to the root).
+  const auto quads = [&] {
+    std::vector<engine::Vector3> out;
+    for (const engine::Vector3& v : grid()->vertices) out.push_back(v + grid()->terrainPos);
+    return out;
+  };
+  t->MoveTo(500, 500);
+  Frames(1);
+  t->ActiveGrids();
+  t->MoveTo(530, 500);
+  Frames(1);
+  const std::vector<engine::Vector3> there = quads();
+  ASSERT_FALSE(there.empty());
+  t->MoveTo(500, 500);
+  Frames(1);
+  ASSERT_NE(quads(), there);
+  Run(R"lua(
+    OnAsk = function(module)
+      OnAsk = nil
+      module.terrian:MoveTo(530, 500)
+      module.terrian:RefreshGrids()
+    end
+  )lua");
+  t->RefreshGrids();
+  EXPECT_TRUE(lua().GetGlobal("OnAsk").isNil());
+  EXPECT_EQ(quads(), there);
+}
+
+// A move asked for by the script while the late rebuild asks it is rebuilt in the next frame.
+TEST_F(MyTerrianTest, AMoveAskedForDuringTheRebuildIsBuiltNext) {
+  MakeCamera(500, 500, 30);
+  MyTerrian* t = Make();
+  t->MoveTo(500, 500);
+  Frames(1);
+  t->ActiveGrids();
+  Run("OnAsk = function(module) OnAsk = nil module.terrian:MoveTo(560, 500) end");
+  t->SetScale(1.0f, 500, 500);
+  Frames(1);
+  EXPECT_TRUE(lua().GetGlobal("OnAsk").isNil());
+  Frames(1);
+  EXPECT_EQ(ground()->originCol, t->originCol);
+  EXPECT_EQ(ground()->originRow, t->originRow);
+}
+
 TEST_F(MyTerrianTest, ZeroCellsPerTileIsTakenAsOne) {
   MyTerrian* t = MakeTerrain();
   t->Initiate(0, 10, 10, {}, 1.0f, 0, 2, 2, 1, 0.5f, 0.0f, 0);

@@ -11,11 +11,16 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/lua/LuaBindings.h"
 #include "engine/lua/LuaRegistry.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "march/MarchBindings.h"
 #include "script_host/ScriptHostFixture.h"
 #include "visuals/VisualsBindings.h"
+#include "world_map/GridMesh.h"
 #include "world_map/IslandComponents.h"
 #include "world_map/Road.h"
 #include "world_map/TerrainBoundary.h"
@@ -24,11 +29,15 @@
 
 namespace {
 
-// The island's script: keeps its table, and says the tile (10, 20) is taken.
+// The island's script: keeps its table, and says the tile (10, 20) is taken; OnAsk, when set, runs first.
 const char* kIsland = R"lua(
   local M = {}
   function M:Awake() Island = self end
-  function M:IsIntersect(x, z) Asked = (Asked or 0) + 1 return x == 10 and z == 20 end
+  function M:IsIntersect(x, z)
+    Asked = (Asked or 0) + 1
+    if OnAsk then OnAsk(self, x, z) end
+    return x == 10 and z == 20
+  end
   return M
 )lua";
 
@@ -74,6 +83,28 @@ class WorldMapBindingsTest : public vtest::ScriptHostTest {
     go->SetActive(true);
   }
 
+  // The grid overlay and a camera over the island's centre, for the tests whose script the grid asks.
+  GridMesh* AddGrid() {
+    engine::GameObject* cam = engine::GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(30.0f);
+    cam->transform()->SetRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    cam->transform()->SetPosition(engine::Vector3(1030.0f, 50.0f, 1000.0f));
+    engine::GameObject* child = engine::GameObject::Create("Grid");
+    child->transform()->SetParent(terrian->transform(), false);
+    child->AddComponent<engine::MeshFilter>();
+    child->AddComponent<engine::MeshRenderer>();
+    auto* grid = child->AddComponent<GridMesh>();
+    terrian->gridMesh = grid;
+    Run("T = Island.terrian T:Initiate(2, 1000, 1000, 4, 40, 2, 2, 10, 10, 2, 0.3, 0.5)");
+    // Every tile counts as solid ground, so each visible tile outside the centre is asked about.
+    terrian->shape.validMin = -1e9f;
+    terrian->shape.validMax = 1e9f;
+    return grid;
+  }
+
   void TearDown() override {
     engine::Engine::Instance().Reset();
     engine::LuaBindings::Remove(&BindWorldMapClasses);
@@ -104,6 +135,84 @@ TEST_F(WorldMapBindingsTest, ScriptsDriveTheTerrainThroughItsTable) {
   EXPECT_TRUE(terrian->IsGridPlaceable(11, 20));
   EXPECT_FALSE(terrian->IsGridPlaceable(499, 499));  // the central square: not asked
   EXPECT_EQ(Run("return Asked").AsNumber(), 2.0);
+}
+
+// The script answering the grid's placement question moves the terrain and builds the grid again: the
+// build that asked ends (it held its place in the placement map across the call before), and the grid is
+// the one the nested build made.
+TEST_F(WorldMapBindingsTest, AGridBuildOvertakenByTheScriptItAskedEnds) {
+  GridMesh* grid = AddGrid();
+  Run("T:SetScale(1, 1030, 1000) T:ActiveGrids()");
+  Frames(1);
+  Run("T:MoveTo(1040, 1000)");
+  Frames(1);
+  const std::vector<engine::Vector3> there = grid->vertices;
+  ASSERT_FALSE(there.empty());
+  Run("T:MoveTo(1030, 1000)");
+  Frames(1);
+  ASSERT_NE(grid->vertices, there);
+  Run(R"lua(
+    OnAsk = function(module)
+      OnAsk = nil
+      module.terrian:MoveTo(1040, 1000)
+      module.terrian:DeactiveGrids()
+      module.terrian:ActiveGrids()
+    end
+    T:DeactiveGrids()
+    T:ActiveGrids()
+  )lua");
+  EXPECT_TRUE(lua().GetGlobal("OnAsk").isNil());
+  EXPECT_EQ(grid->vertices, there);
+}
+
+// A move the script asks for while the late rebuild asks it is rebuilt in the next frame.
+TEST_F(WorldMapBindingsTest, AMoveAskedForDuringTheRebuildIsBuiltNext) {
+  AddGrid();
+  Run("T:SetScale(1, 1030, 1000) T:ActiveGrids()");
+  Frames(1);
+  Run("OnAsk = function(module) OnAsk = nil module.terrian:MoveTo(1050, 1000) end T:SetScale(1, 1030, 1000)");
+  Frames(1);
+  EXPECT_TRUE(lua().GetGlobal("OnAsk").isNil());
+  Frames(1);
+  EXPECT_EQ(terrian->groundMesh->originCol, terrian->originCol);
+  EXPECT_EQ(terrian->groundMesh->originRow, terrian->originRow);
+}
+
+// What a script sets is held to the caps (an error naming the argument, or a logged refusal for products
+// of two arguments); a map as wide as the int range keys its grid in 64 bits; far moves saturate.
+TEST_F(WorldMapBindingsTest, ScriptsCannotOverflowTheIsland) {
+  AddGrid();
+  struct Case {
+    const char* call;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"T:Initiate(1, 1000, 1000, 4, 40, 2, 2, 1500, 1500, 2, 0.3, 0.5)",
+                "bad argument #9 to 'Terrian:Initiate' (number out of range: integer 0..256)"},
+           Case{"T:Initiate(1, 1000, 1000, 4, 40, 2, 2, 10, 10, 0, 0.3, 0.5)",
+                "bad argument #11 to 'Terrian:Initiate' (number out of range: integer 1..256)"},
+           Case{"T:BuildAlliance(string.rep('x', 524289))",
+                "bad argument #2 to 'Terrian:BuildAlliance' (string of more than 524288 bytes)"},
+           Case{"T:CreateBoundary('Border.prefab', 1, 1, 2^20, 1)",
+                "bad argument #5 to 'Terrian:CreateBoundary' (number out of range: integer 1..1024)"},
+       }) {
+    const std::string error = Fail(c.call);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.call << ": " << error;
+  }
+  Run("T:Initiate(4, 1000, 1000, 4, 40, 2, 2, 200, 10, 2, 0.3, 0.5)");  // 800 window cells: refused, logged
+  EXPECT_EQ(terrian->windowCols, 10);
+
+  Run("T:SetScale(1, 1030, 1000) T:ActiveGrids()");
+  for (const char* at : {"1e30, 1e30", "-1e30, -1e30", "1030, 1000"}) {
+    Run(std::string("T:SetScale(1, ") + at + ")");
+    Frames(1);
+  }
+  Run("Asked = 0 T:Initiate(2, 2^31 - 1, 2^31 - 1, 4, 40, 2, 2, 10, 10, 2, 0.3, 0.5) T:SetScale(1, 1030, 1000)");
+  terrian->shape.validMin = -1e9f;
+  terrian->shape.validMax = 1e9f;
+  Run("T:DeactiveGrids() T:ActiveGrids()");
+  Frames(1);
+  EXPECT_GT(Run("return Asked").AsNumber(), 0);
 }
 
 TEST_F(WorldMapBindingsTest, AScriptMakesAndFeedsATerritoryBorder) {

@@ -8,6 +8,7 @@
 #include "engine/lua/LuaState.h"
 #include "script_host/ScriptHostBindings.h"
 #include "world_map/TerrainMapData.h"
+#include "world_map/QTree.h"
 #include "world_map/TerrainUtils.h"
 #include "world_map/ZonedBindings.h"
 #include "world_map/ZonedTerrainFixture.h"
@@ -53,6 +54,34 @@ TEST_F(ZonedBindingsTest, TerrainUtilsConstantsSettersAndOutResults) {
   EXPECT_NEAR(Number("return TerrainUtils.CalY(4.5, 5.5)"), 0.62, 1e-6);
 }
 
+// Index, rotation and range sums of script integers wrap or widen instead of overflowing; sizes scripts set
+// are held to their caps with an error naming the argument, and a refused value changes nothing.
+TEST_F(ZonedBindingsTest, TerrainUtilsArithmeticIsSafeForEveryInteger) {
+  EXPECT_EQ(Number("TerrainUtils.MapColSize = 4096 return TerrainUtils.GridXZToIndex(2^31 - 1, 2^31 - 1)"),
+            static_cast<double>(static_cast<int32_t>(0x7FFFFFFFu + 0x7FFFFFFFu * 4096u)));
+  EXPECT_EQ(Number("return TerrainUtils.GetSlopeRotation(2^31 - 1)"),
+            static_cast<double>(static_cast<int32_t>(0x7FFFFFFFu * static_cast<uint32_t>(-90))));
+  EXPECT_TRUE(Run("return TerrainUtils.IsGridInAllRange(1, 1, -2^31)").AsBool());
+  EXPECT_FALSE(Run("return TerrainUtils.IsGridInAllRange(1, 1, 2^31 - 1)").AsBool());
+  EXPECT_NE(Fail("TerrainUtils.MapRowSize = 50000").find("number out of range"), std::string::npos);
+  EXPECT_NE(Fail("TerrainUtils.MapColSize = -1").find("number out of range"), std::string::npos);
+  EXPECT_EQ(TerrainUtils::MapRowSize, 1200);
+  EXPECT_EQ(TerrainUtils::MapColSize, 4096);
+}
+
+// A tree is built whole: one whose width would split into more than kMaxDepth levels is refused.
+TEST_F(ZonedBindingsTest, QTreesDeeperThanTheCapAreRefused) {
+  const std::string error = Fail("QTree.New(0, 0, 2^31 - 1, 1, 1)");
+  EXPECT_NE(error.find("bad argument #5 to 'QTree.New' (minWidth too small for the width)"), std::string::npos)
+      << error;
+  EXPECT_EQ(Number("return #QTree.New(0, 0, 512, 512, 1):GetInterects(0, 0, 1, 1)"), 0);  // 9 levels
+  EXPECT_EQ(QTree::DepthFor(512, 1), 9);
+  EXPECT_EQ(QTree::DepthFor(513, 1), 10);
+  QTree capped(0, 0, 1 << 30, 1 << 30, 0);  // from C++: minWidth raised to the cap
+  capped.AddRect(1, 0, 0, 1, 1);
+  EXPECT_EQ(capped.Count(), 1u);
+}
+
 TEST_F(ZonedBindingsTest, QTreeFromScripts) {
   Run(R"lua(
     Tree = QTree.New(0, 0, 64, 64, 8)
@@ -93,6 +122,45 @@ TEST_F(ZonedBindingsTest, MyTerrianFromItsScript) {
   EXPECT_TRUE(grid()->gameObject()->activeSelf());
   Run("Terrain.terrian:RefreshGrids() Terrain.terrian:DeactiveGrids()");
   EXPECT_FALSE(grid()->gameObject()->activeSelf());
+}
+
+// What a script sets is held to the caps (an error naming the argument, or a logged refusal for the
+// products of two arguments), and whatever it moves the window to, the window arithmetic stays in range.
+TEST_F(ZonedBindingsTest, ScriptsCannotOverflowTheZonedTerrain) {
+  MakeCamera(500, 500, 10);
+  MakeTerrain();
+  Run("T = Terrain.terrian T:Initiate(1, 100, 100, {100, 300}, 10, 3, 4, 4, 2, 0.5, 0, 1)");
+  struct Case {
+    const char* call;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"T:Initiate(1, 100, 100, {}, 10, 3, 1500, 1500, 2, 0.5, 0, 1)",
+                "bad argument #8 to 'MyTerrian:Initiate' (number out of range: integer 0..256)"},
+           Case{"T:Initiate(1, 100, 100, {}, 10, 3, 4, 4, 2, 0.5, 0, 2^31)",
+                "bad argument #13 to 'MyTerrian:Initiate' (number out of range: integer 0..64)"},
+           Case{"T:Initiate(1, 2^31, 100, {}, 10, 3, 4, 4, 2, 0.5, 0, 1)",
+                "bad argument #3 to 'MyTerrian:Initiate' (number out of range)"},
+           Case{"local z = {} for i = 1, 33 do z[i] = i end T:Initiate(1, 100, 100, z, 10, 3, 4, 4, 2, 0.5, 0, 1)",
+                "bad argument #5 to 'MyTerrian:Initiate' (table of more than 32 items)"},
+       }) {
+    const std::string error = Fail(c.call);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.call << ": " << error;
+  }
+  Run("T:Initiate(8, 100, 100, {}, 10, 3, 100, 4, 2, 0.5, 0, 1)");  // 800 window cells: refused, logged
+  EXPECT_EQ(terrain_->windowCols, 4);
+  EXPECT_EQ(terrain_->zoneCount, 2);
+
+  // Far positions saturate the origin; the rebuilds there and back compute in 64 bits.
+  Run("T:ActiveGrids()");
+  for (const char* at : {"1e30, 1e30", "-1e30, -1e30", "500, 500", "1e30, -1e30"}) {
+    Run(std::string("T:SetScale(1, ") + at + ")");
+    Frames(1);
+  }
+  // A map as wide as the int range: grid keys are 64-bit.
+  Run("T:Initiate(1, 2^31 - 1, 2^31 - 1, {100}, 10, 3, 4, 4, 2, 0.5, 0, 1) T:ActiveGrids() T:SetScale(1, 500, 500)");
+  Frames(1);
+  EXPECT_GT(Global("IntersectAsks"), 0);
 }
 
 TEST_F(ZonedBindingsTest, ComponentsAreKnownByName) {

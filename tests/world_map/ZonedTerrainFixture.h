@@ -23,13 +23,15 @@
 
 namespace zonedtest {
 
-// Blocked["x,z"] = true makes a tile not placeable; GridColor, when set, is the colour of every tile.
+// Blocked["x,z"] = true makes a tile not placeable; GridColor, when set, is the colour of every tile;
+// OnAsk, when set, is called with the module and the tile before the placement question is answered.
 inline const char* kZonedModule = R"lua(
   local M = {}
   function M:Awake() Terrain = self end
   function M:LateUpdate() LateCount = LateCount + 1 end
   function M:IsIntersect(x, z)
     IntersectAsks = IntersectAsks + 1
+    if OnAsk then OnAsk(self, x, z) end
     return not Blocked[x .. "," .. z]
   end
   function M:GetGridColor(x, z)

@@ -9,7 +9,8 @@
 namespace devserver {
 namespace {
 
-const std::vector<std::string> kContentModes = {"status", "close", "truncate", "corrupt", "stall", "slow"};
+const std::vector<std::string> kContentModes = {"status", "close",    "truncate", "corrupt",
+                                                "stall",  "slow",     "oversize", "endless"};
 constexpr std::string_view kPatchFolder = "Patches/";
 constexpr auto kSlowStep = std::chrono::milliseconds(50);
 
@@ -114,9 +115,16 @@ void ContentServer::ClearRequests() {
   requests_.clear();
 }
 
-void ContentServer::Record(ContentRequest request) {
+size_t ContentServer::Record(ContentRequest request) {
   std::lock_guard<std::mutex> lock(mutex_);
   requests_.push_back(std::move(request));
+  return requests_.size() - 1;
+}
+
+void ContentServer::AddSent(size_t request, uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // ClearRequests may have dropped it meanwhile.
+  if (request < requests_.size()) requests_[request].sent += bytes;
 }
 
 void ContentServer::Handle(size_t url, const httplib::Request& req, httplib::Response& res) {
@@ -133,7 +141,7 @@ void ContentServer::Handle(size_t url, const httplib::Request& req, httplib::Res
   std::optional<FaultRule> fault = body ? faults_[url]->Take(seen.name) : std::nullopt;
   seen.fault = fault ? fault->mode : std::string();
   seen.status = !body ? 404 : fault && fault->mode == "status" ? static_cast<int>(fault->Int("status", 503)) : 200;
-  Record(seen);
+  const size_t index = Record(seen);
 
   if (!body) {
     res.status = 404;
@@ -188,6 +196,10 @@ void ContentServer::Handle(size_t url, const httplib::Request& req, httplib::Res
                                if (stop_.WaitFor(hold)) return false;
                                return sink.write(data->data() + offset, data->size() - offset);
                              });
+  } else if (mode == "oversize" || mode == "endless") {
+    const int64_t extra = mode == "endless" ? -1 : std::max<int64_t>(0, fault->Int("bytes", int64_t{64} << 20));
+    SetFilledBody(res, std::move(*data), extra, "", "application/octet-stream", stop_,
+                  [this, index](uint64_t n) { AddSent(index, n); });
   } else if (mode == "slow" && size == 0) {
     res.set_content("", "application/octet-stream");
   } else if (mode == "slow") {

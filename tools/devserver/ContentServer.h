@@ -22,6 +22,7 @@ struct ContentRequest {
   std::string name;   // the file asked for, after the platform folder: "login", "Patches/<hash>", "manifest2"
   int status = 0;     // status sent (a fault that breaks the body still sends 200 first)
   std::string fault;  // the fault mode played, empty for a normal answer
+  uint64_t sent = 0;  // body bytes the client took, counted for "oversize" and "endless"
 };
 
 // True for a file name the content network serves: [A-Za-z0-9_.@-]+, not starting with ".".
@@ -39,7 +40,8 @@ class ContentServer {
   // connection closes), "truncate" (the first "bytes" of the file, default half, then a close), "corrupt"
   // ("count" bytes from "offset" inverted, default one byte in the middle), "stall" ("bytes" sent, default
   // none, then held until the server stops or for "ms" milliseconds before the rest), "slow" ("rate"
-  // bytes per second, default 16384).
+  // bytes per second, default 16384), "oversize" (the file and "bytes" more, default 64 MiB, with a
+  // Content-Length that says so), "endless" (the file, then more without end and without a length).
   explicit ContentServer(const nlohmann::json& config, std::string baseDir = ".");
   ~ContentServer();
   ContentServer(const ContentServer&) = delete;
@@ -65,7 +67,8 @@ class ContentServer {
 
  private:
   void Handle(size_t url, const httplib::Request& req, httplib::Response& res);
-  void Record(ContentRequest request);
+  size_t Record(ContentRequest request);
+  void AddSent(size_t request, uint64_t bytes);
 
   std::string root_;
   std::string platform_ = "android/";

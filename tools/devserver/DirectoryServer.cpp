@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::string_view kAction = "ssoGetServerList";
 constexpr std::string_view kBase64Prefix = "BASE64:";
-const std::vector<std::string> kDirectoryModes = {"status", "close", "stall", "error", "malformed"};
+const std::vector<std::string> kDirectoryModes = {"status", "close",    "stall",  "error",
+                                                  "malformed", "oversize", "endless"};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -227,9 +228,15 @@ void DirectoryServer::ClearRequests() {
   requests_.clear();
 }
 
-void DirectoryServer::Record(DirectoryRequest request) {
+size_t DirectoryServer::Record(DirectoryRequest request) {
   std::lock_guard<std::mutex> lock(mutex_);
   requests_.push_back(std::move(request));
+  return requests_.size() - 1;
+}
+
+void DirectoryServer::AddSent(size_t request, uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (request < requests_.size()) requests_[request].sent += bytes;
 }
 
 void DirectoryServer::Handle(size_t url, const httplib::Request& req, httplib::Response& res) {
@@ -240,7 +247,7 @@ void DirectoryServer::Handle(size_t url, const httplib::Request& req, httplib::R
 
   std::optional<FaultRule> fault = faults_[url]->Take(std::string(kAction));
   seen.fault = fault ? fault->mode : std::string();
-  Record(seen);
+  const size_t index = Record(seen);
 
   const std::string answer = Answer().dump();
   // Headers that promise the whole answer, then a closed connection: the client sees a broken transfer.
@@ -277,6 +284,12 @@ void DirectoryServer::Handle(size_t url, const httplib::Request& req, httplib::R
       for (auto f = fields.begin(); f != fields.end(); ++f) body[f.key()] = f.value();
     }
     res.set_content(body.dump(), "application/json");
+  } else if (mode == "oversize" || mode == "endless") {
+    // {"pad":"xxx…", then the answer's own keys: a whole JSON object when it ends.
+    const int64_t pad = mode == "endless" ? -1 : std::max<int64_t>(0, fault->Int("bytes", int64_t{64} << 20));
+    std::string tail = "\"" + std::string(answer.size() > 2 ? "," : "") + answer.substr(1);
+    SetFilledBody(res, "{\"pad\":\"", pad, std::move(tail), "application/json", stop_,
+                  [this, index](uint64_t n) { AddSent(index, n); });
   } else if (mode == "malformed") {
     auto it = fault->settings.find("body");
     std::string text = it != fault->settings.end() && it->is_string() ? it->get<std::string>()

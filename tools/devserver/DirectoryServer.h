@@ -23,6 +23,7 @@ struct DirectoryRequest {
   std::string target;  // path and query as sent
   std::vector<std::pair<std::string, std::string>> query;  // decoded keys and values, in the order sent
   std::string fault;   // the fault mode played, empty for a normal answer
+  uint64_t sent = 0;   // body bytes the client took, counted for "oversize" and "endless"
 
   bool Has(std::string_view key) const;
   // The first value of the key, empty when it is missing.
@@ -48,7 +49,9 @@ class DirectoryServer {
   // Fault modes: "status" (HTTP "status", default 500), "close" (the connection closes before the body),
   // "stall" (held until the server stops, or "ms" milliseconds and then answered), "error" (succ false,
   // err "err" (default 214), plus the keys of "fields", such as "err_t" or "c_d_url"), "malformed" (a text
-  // that is no JSON, or "body"). Each takes "times" (default: every request).
+  // that is no JSON, or "body"), "oversize" (the answer with a first key "pad" of "bytes" filler
+  // characters, default 64 MiB, and a Content-Length that says so), "endless" (the start of an answer
+  // whose "pad" text never ends, without a length). Each takes "times" (default: every request).
   explicit DirectoryServer(const nlohmann::json& config, std::string baseDir = ".");
   ~DirectoryServer();
   DirectoryServer(const DirectoryServer&) = delete;
@@ -78,7 +81,8 @@ class DirectoryServer {
 
  private:
   void Handle(size_t url, const httplib::Request& req, httplib::Response& res);
-  void Record(DirectoryRequest request);
+  size_t Record(DirectoryRequest request);
+  void AddSent(size_t request, uint64_t bytes);
 
   std::string baseDir_;
   std::string path_ = "/api2/";

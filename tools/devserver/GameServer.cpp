@@ -9,7 +9,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -101,6 +103,16 @@ GameServer::GameServer(const nlohmann::json& config) {
     closeAfter_ = config.value("closeAfter", closeAfter_);
     faultAfter_ = config.value("faultAfter", faultAfter_);
     record_ = config.value("record", record_);
+    readLimit_ = config.value("readLimit", readLimit_);
+    readLimitConnections_ = config.value("readLimitConnections", readLimitConnections_);
+    if (config.contains("flood")) {
+      const nlohmann::json& flood = config.at("flood");
+      floodFrames_ = flood.value("frames", size_t{0});
+      floodSize_ = flood.value("size", size_t{11});
+      if (floodSize_ < 11 || floodSize_ > kMaxFrameLength) {
+        throw std::invalid_argument("a flood frame holds 11 to 16 MiB bytes");
+      }
+    }
     if (config.contains("greeting")) {
       for (const auto& frame : config.at("greeting")) AppendScripted(frame, rawFlag_, greeting_);
     }
@@ -256,7 +268,7 @@ void GameServer::AcceptLoop() {
     connection.fd = fd;
     ++accepted_;
     ++open_;
-    connection.thread = std::thread([this, &connection] { Serve(connection); });
+    connection.thread = std::thread([this, &connection, number = accepted_] { Serve(connection, number); });
     Changed();
   }
 }
@@ -300,8 +312,36 @@ bool GameServer::SendAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-void GameServer::Serve(Connection& connection) {
+// Frames go out in batches of about 64 KiB, each counted once the socket has taken it.
+bool GameServer::Flood(int fd) {
+  std::vector<uint8_t> batch;
+  size_t inBatch = 0;
+  auto send = [&] {
+    if (!SendAll(fd, batch)) return false;
+    std::lock_guard lock(mutex_);
+    floodSent_ += inBatch;
+    Changed();
+    batch.clear();
+    inBatch = 0;
+    return true;
+  };
+  for (size_t i = 0; i < floodFrames_ && !stopping_; ++i) {
+    PutLength(batch, static_cast<uint32_t>(floodSize_));
+    batch.push_back(rawFlag_);
+    char number[11];
+    std::snprintf(number, sizeof number, "%010zu", i);
+    batch.insert(batch.end(), number, number + 10);
+    batch.insert(batch.end(), floodSize_ - 11, '.');
+    ++inBatch;
+    if (batch.size() >= 64 * 1024 && !send()) return false;
+  }
+  return batch.empty() || send();
+}
+
+void GameServer::Serve(Connection& connection, size_t number) {
   const int fd = connection.fd;
+  const size_t readLimit = readLimitConnections_ == 0 || number <= readLimitConnections_ ? readLimit_ : 0;
+  size_t readSoFar = 0;
   size_t answered = 0;
   bool open = true;
   bool peerEnded = false;
@@ -314,6 +354,7 @@ void GameServer::Serve(Connection& connection) {
     out = greeting_;
     if (faultAfter_ == 0) out.insert(out.end(), fault_.begin(), fault_.end());
     flush();
+    if (open && floodFrames_ > 0 && !Flood(fd)) open = false;
   }
 
   std::vector<uint8_t> in(64 * 1024);
@@ -330,7 +371,15 @@ void GameServer::Serve(Connection& connection) {
         in.resize(in.size() * 2);
       }
     }
-    const ssize_t got = ::recv(fd, in.data() + end, in.size() - end, 0);
+    if (readLimit != 0 && readSoFar >= readLimit) {
+      // Holds the connection open without reading until the server stops.
+      pollfd stop = {wakeFd_, POLLIN, 0};
+      while (!stopping_ && ::poll(&stop, 1, -1) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    const size_t room = readLimit != 0 ? std::min(in.size() - end, readLimit - readSoFar) : in.size() - end;
+    const ssize_t got = ::recv(fd, in.data() + end, room, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       peerEnded = !stopping_ && (got == 0 || errno == ECONNRESET);
@@ -340,8 +389,10 @@ void GameServer::Serve(Connection& connection) {
       std::lock_guard lock(mutex_);
       stream_.insert(stream_.end(), in.begin() + static_cast<ptrdiff_t>(end),
                      in.begin() + static_cast<ptrdiff_t>(end + static_cast<size_t>(got)));
+      Changed();
     }
     end += static_cast<size_t>(got);
+    readSoFar += static_cast<size_t>(got);
 
     // Every complete frame now in the buffer; answers go out together.
     while (open && end - begin >= 4) {
@@ -407,6 +458,11 @@ size_t GameServer::FramesReceived() const {
 size_t GameServer::PeerClosed() const {
   std::lock_guard lock(mutex_);
   return peerClosed_;
+}
+
+size_t GameServer::FloodFramesSent() const {
+  std::lock_guard lock(mutex_);
+  return floodSent_;
 }
 
 size_t GameServer::OpenConnections() const {

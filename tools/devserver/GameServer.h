@@ -17,6 +17,12 @@
 //                 are no gzip stream) | "oneByteBody" (a body of just a flag byte): sent to each connection ...
 //   "faultAfter"  0: ... once it has answered this many frames (0: right after the greeting).
 //   "record"      false; true keeps the received bodies and raw bytes for ReceivedBodies / ReceivedStream.
+//   "readLimit"   0: once a connection has read this many bytes it reads no more and stays open, so the
+//                 client's writes stall as its socket fills (0: no limit) ...
+//   "readLimitConnections"  0: ... on the first this many connections only (0: on every one).
+//   "flood"       {"frames": n, "size": s}: after the greeting, n raw frames whose bodies are s bytes (at least
+//                 11): the flag byte, the frame's number from 0 as 10 decimal digits, then '.' filler. They go
+//                 out as fast as the client takes them; FloodFramesSent counts those handed to the socket.
 // A scripted frame is an object: "text" (a string) or "hex" (hex digits) is the payload, repeated "repeat"
 // times; "encoding" is "raw" (flag byte "flag", default rawFlag, then the payload), "gzip" (flag 1, then the
 // payload as a gzip stream) or "none" (the payload is the whole body); "length" declares another body length
@@ -56,6 +62,7 @@ class GameServer {
   size_t FramesReceived() const;   // complete client frames read
   size_t PeerClosed() const;       // connections whose client ended the stream (or reset it)
   size_t OpenConnections() const;  // accepted and not yet ended
+  size_t FloodFramesSent() const;  // flood frames written, all connections together
 
   // Each body received (with "record"), and every byte read, headers included, connection after connection.
   std::vector<std::vector<uint8_t>> ReceivedBodies() const;
@@ -77,7 +84,8 @@ class GameServer {
   };
 
   void AcceptLoop();
-  void Serve(Connection& connection);
+  void Serve(Connection& connection, size_t number);
+  bool Flood(int fd);
   void ReapFinished();
   void Notify();
   void Changed();  // with mutex_ held: a counter moved
@@ -92,6 +100,10 @@ class GameServer {
   size_t closeAfter_ = 0;
   size_t faultAfter_ = 0;
   bool record_ = false;
+  size_t readLimit_ = 0;
+  size_t readLimitConnections_ = 0;
+  size_t floodFrames_ = 0;
+  size_t floodSize_ = 0;
   std::vector<uint8_t> greeting_;  // ready-made frames
   std::vector<uint8_t> fault_;     // ready-made frames, empty when there is no fault
   std::string configError_;
@@ -112,6 +124,7 @@ class GameServer {
   size_t frames_ = 0;
   size_t peerClosed_ = 0;
   size_t open_ = 0;
+  size_t floodSent_ = 0;
   std::vector<std::vector<uint8_t>> bodies_;
   std::vector<uint8_t> stream_;
 };

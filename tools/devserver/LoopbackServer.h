@@ -2,6 +2,7 @@
 // The HTTP servers behind a devserver's URLs: one loopback port each, started and stopped together.
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,50 @@ class PortGroup {
   std::vector<std::thread> threads_;
   std::vector<uint16_t> ports_;
 };
+
+// An answer body that goes on past what was asked for: `head`, then `extra` filler bytes ('x') and
+// `tail`, with a Content-Length that says so; or, when `extra` is negative, filler without end (chunked,
+// no tail) until the client goes away or `stop` is raised. `sent` counts the body bytes the client took.
+inline void SetFilledBody(httplib::Response& res, std::string head, int64_t extra, std::string tail,
+                          const char* type, StopSignal& stop, std::function<void(uint64_t)> sent) {
+  static const std::string kFiller(64 << 10, 'x');
+  struct Parts {
+    std::string head;
+    uint64_t extra;
+    std::string tail;
+  };
+  auto parts = std::make_shared<Parts>(
+      Parts{std::move(head), extra < 0 ? UINT64_MAX : static_cast<uint64_t>(extra), std::move(tail)});
+  auto provide = [parts, &stop, sent](size_t offset, size_t limit, httplib::DataSink& sink) {
+    if (stop.Raised()) return false;
+    const uint64_t headEnd = parts->head.size();
+    const uint64_t fillEnd = parts->extra == UINT64_MAX ? UINT64_MAX : headEnd + parts->extra;
+    const char* data;
+    uint64_t n;
+    if (offset < headEnd) {
+      data = parts->head.data() + offset;
+      n = headEnd - offset;
+    } else if (offset < fillEnd) {
+      data = kFiller.data();
+      n = std::min<uint64_t>(kFiller.size(), fillEnd - offset);
+    } else {
+      data = parts->tail.data() + (offset - fillEnd);
+      n = parts->tail.size() - (offset - fillEnd);
+    }
+    n = std::min<uint64_t>(n, limit);
+    if (!sink.write(data, static_cast<size_t>(n))) return false;
+    sent(n);
+    return true;
+  };
+  if (extra >= 0) {
+    const size_t length = parts->head.size() + static_cast<size_t>(extra) + parts->tail.size();
+    res.set_content_provider(length, type, provide);
+  } else {
+    res.set_chunked_content_provider(type, [provide](size_t offset, httplib::DataSink& sink) {
+      return provide(offset, SIZE_MAX, sink);
+    });
+  }
+}
 
 // Reads a section's "urls": a count, or an array with one object per URL that may hold "faults".
 inline bool ReadUrls(const nlohmann::json& section, const std::vector<std::string>& modes,

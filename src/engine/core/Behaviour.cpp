@@ -1,6 +1,7 @@
 #include "engine/core/Behaviour.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EventGuard.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -36,7 +37,7 @@ void Behaviour::Reconcile() {
 
 void Behaviour::FireAwake() {
   awoken_ = true;
-  Awake();
+  detail::GuardEvent(this, "Awake", [this] { Awake(); });
 }
 
 void Behaviour::FireEnable() {
@@ -44,13 +45,13 @@ void Behaviour::FireEnable() {
   Engine& engine = Engine::Instance();
   engine.EnterUpdateList(this);
   if (!started_ && !startPending_) engine.QueueStart(this);
-  OnEnable();
+  detail::GuardEvent(this, "OnEnable", [this] { OnEnable(); });
 }
 
 void Behaviour::FireDisable() {
   enableFired_ = false;
   Engine::Instance().LeaveUpdateList(this);
-  OnDisable();
+  detail::GuardEvent(this, "OnDisable", [this] { OnDisable(); });
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {

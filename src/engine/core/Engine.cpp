@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EventGuard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -142,7 +143,7 @@ void Engine::RunStarts() {
     b->startPending_ = false;
     if (b->started_ || !b->enableFired_) continue;  // re-queued when next enabled
     b->started_ = true;
-    b->Start();
+    detail::GuardEvent(b, "Start", [b] { b->Start(); });
   }
 }
 
@@ -153,9 +154,9 @@ void Engine::RunList(std::vector<Behaviour*>& list, bool late) {
     Behaviour* b = list[i];
     if (b == nullptr || !b->started_) continue;
     if (late) {
-      b->LateUpdate();
+      detail::GuardEvent(b, "LateUpdate", [b] { b->LateUpdate(); });
     } else {
-      b->Update();
+      detail::GuardEvent(b, "Update", [b] { b->Update(); });
     }
   }
   --iterating_;
@@ -184,7 +185,7 @@ void Engine::RunHooks(FramePhase phase) {
   const size_t n = hooks_.size();  // hooks added during the pass run from the next one
   for (size_t i = 0; i < n; ++i) {
     Hook* h = hooks_[i].get();
-    if (h->phase == phase && !h->removed && h->fn) h->fn();
+    if (h->phase == phase && !h->removed && h->fn) detail::GuardEvent(nullptr, "Frame hook", [h] { h->fn(); });
   }
   if (hooksRemoved_) {
     hooksRemoved_ = false;
@@ -198,6 +199,11 @@ void Engine::Tick(float dt) {
     return;
   }
   inFrame_ = true;
+  // Whatever escapes a step, the next frame must still run.
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }
+  } frameEnd{inFrame_};
   Time::Advance(dt);
   RoutineScheduler& routines = RoutineScheduler::Instance();
   MainThreadQueue::Instance().Drain();
@@ -211,7 +217,6 @@ void Engine::Tick(float dt) {
   routines.ResumeEndOfFrameWaits();
   RunDeferredDestroys();
   RunHooks(FramePhase::End);
-  inFrame_ = false;
 }
 
 void Engine::UseWallClock(bool wallClock) {
@@ -237,7 +242,7 @@ void Engine::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& event
   }
   for (const Handle& h : targets) {
     auto* b = static_cast<Behaviour*>(ObjectRegistry::Resolve(h));
-    if (b != nullptr && b->awoken_) event(*b);
+    if (b != nullptr && b->awoken_) detail::GuardEvent(b, "Application event", [&event, b] { event(*b); });
   }
 }
 

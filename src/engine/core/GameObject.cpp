@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EventGuard.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -102,7 +103,7 @@ void GameObject::RemoveComponent(Component* component) {
     if (b->enableFired_) b->FireDisable();
     if (b->awoken_ && !b->destroyFired_) {
       b->destroyFired_ = true;
-      b->OnDestroy();
+      detail::GuardEvent(b, "OnDestroy", [b] { b->OnDestroy(); });
     }
   }
   auto it = std::find_if(components_.begin(), components_.end(),
@@ -141,7 +142,7 @@ void GameObject::RunDestroyEvents() {
     if (b->enableFired_) b->FireDisable();
     if (b->awoken_ && !b->destroyFired_) {
       b->destroyFired_ = true;
-      b->OnDestroy();
+      detail::GuardEvent(b, "OnDestroy", [b] { b->OnDestroy(); });
     }
   }
 }

@@ -78,15 +78,31 @@ std::optional<JarUrl> ZipPackage::ParseJarUrl(std::string_view url) {
   return JarUrl{std::string(rest.substr(0, bang)), std::string(rest.substr(bang + 2))};
 }
 
-bool ZipPackage::ReadUrl(std::string_view url, std::vector<uint8_t>* out, std::string* error,
-                         uint64_t maxSize) {
+template <class Bytes>
+bool ZipPackage::ReadUrlInto(std::string_view url, Bytes* out, std::string* error, uint64_t maxSize) {
   const std::optional<JarUrl> jar = ParseJarUrl(url);
   if (!jar) {
     if (error) *error = "Malformed package URL";
     return false;
   }
   std::shared_ptr<ZipPackage> package = Open(jar->packagePath, error);
-  return package && package->Read(jar->entry, out, error, maxSize);
+  return package && package->ReadInto(jar->entry, out, error, maxSize);
+}
+
+bool ZipPackage::ReadUrl(std::string_view url, std::vector<uint8_t>* out, std::string* error,
+                         uint64_t maxSize) {
+  return ReadUrlInto(url, out, error, maxSize);
+}
+
+bool ZipPackage::ReadUrl(std::string_view url, std::string* out, std::string* error, uint64_t maxSize) {
+  return ReadUrlInto(url, out, error, maxSize);
+}
+
+std::optional<uint64_t> ZipPackage::UrlEntrySize(std::string_view url) {
+  const std::optional<JarUrl> jar = ParseJarUrl(url);
+  if (!jar) return std::nullopt;
+  std::shared_ptr<ZipPackage> package = Open(jar->packagePath, nullptr);
+  return package ? package->EntrySize(jar->entry) : std::nullopt;
 }
 
 void ZipPackage::ClearCache() {
@@ -114,6 +130,15 @@ std::optional<uint64_t> ZipPackage::EntrySize(std::string_view entry) const {
 
 bool ZipPackage::Read(std::string_view entry, std::vector<uint8_t>* out, std::string* error,
                       uint64_t maxSize) const {
+  return ReadInto(entry, out, error, maxSize);
+}
+
+bool ZipPackage::Read(std::string_view entry, std::string* out, std::string* error, uint64_t maxSize) const {
+  return ReadInto(entry, out, error, maxSize);
+}
+
+template <class Bytes>
+bool ZipPackage::ReadInto(std::string_view entry, Bytes* out, std::string* error, uint64_t maxSize) const {
   auto fail = [&](std::string text) {
     if (error) *error = std::move(text);
     return false;
@@ -137,7 +162,7 @@ bool ZipPackage::Read(std::string_view entry, std::vector<uint8_t>* out, std::st
   if (file == nullptr) {
     return fail("Cannot read entry " + name + " in package " + path_ + ": " + zip_strerror(archive_));
   }
-  std::vector<uint8_t> data(static_cast<size_t>(st.size));
+  Bytes data(static_cast<size_t>(st.size), typename Bytes::value_type{});
   uint64_t got = 0;
   std::string readError;
   while (got < st.size) {

@@ -34,6 +34,10 @@ class ZipPackage {
   // Reads the entry a "jar:file://" URL names; false with `error` set on any failure.
   static bool ReadUrl(std::string_view url, std::vector<uint8_t>* out, std::string* error,
                       uint64_t maxSize = kDefaultMaxEntrySize);
+  static bool ReadUrl(std::string_view url, std::string* out, std::string* error,
+                      uint64_t maxSize = kDefaultMaxEntrySize);
+  // Uncompressed size of the entry a "jar:file://" URL names; nothing when it cannot be found.
+  static std::optional<uint64_t> UrlEntrySize(std::string_view url);
 
   // Forgets every cached package (open handles close when their last user lets go).
   static void ClearCache();
@@ -50,6 +54,8 @@ class ZipPackage {
   // larger than `maxSize`, or fails its checks (corrupt data, wrong CRC).
   bool Read(std::string_view entry, std::vector<uint8_t>* out, std::string* error,
             uint64_t maxSize = kDefaultMaxEntrySize) const;
+  bool Read(std::string_view entry, std::string* out, std::string* error,
+            uint64_t maxSize = kDefaultMaxEntrySize) const;
 
  private:
   struct Identity {
@@ -62,6 +68,10 @@ class ZipPackage {
 
   ZipPackage(std::string path, zip* archive, Identity identity);
   static std::optional<Identity> Stat(const std::string& path);
+  template <class Bytes>
+  bool ReadInto(std::string_view entry, Bytes* out, std::string* error, uint64_t maxSize) const;
+  template <class Bytes>
+  static bool ReadUrlInto(std::string_view url, Bytes* out, std::string* error, uint64_t maxSize);
 
   std::string path_;
   zip* archive_;

@@ -22,6 +22,7 @@ struct LogState {
   Log::SinkId nextId = 1;
   std::atomic<bool> console{true};
   std::atomic<int> consoleMinimum{static_cast<int>(LogType::Log)};
+  std::shared_ptr<const Log::ConsoleWrapper> consoleWrapper;  // under `mutex`
 };
 
 LogState& State() {
@@ -59,7 +60,19 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
   LogState& state = State();
   if (state.console.load(std::memory_order_relaxed) &&
       Severity(type) >= Severity(static_cast<LogType>(state.consoleMinimum.load(std::memory_order_relaxed)))) {
-    std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+    std::shared_ptr<const ConsoleWrapper> wrapper;
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      wrapper = state.consoleWrapper;
+    }
+    const auto print = [type, message] {
+      std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+    };
+    if (wrapper != nullptr) {
+      (*wrapper)(print);
+    } else {
+      print();
+    }
   }
   // A sink that logs again would recurse without end; its own messages reach the console only.
   if (tInSink > 0) return;
@@ -98,5 +111,11 @@ void Log::RemoveSink(SinkId id) {
 void Log::SetConsoleEnabled(bool enabled) { State().console.store(enabled); }
 
 void Log::SetConsoleMinimum(LogType minimum) { State().consoleMinimum.store(static_cast<int>(minimum)); }
+
+void Log::SetConsoleWrapper(ConsoleWrapper wrapper) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.consoleWrapper = wrapper ? std::make_shared<const ConsoleWrapper>(std::move(wrapper)) : nullptr;
+}
 
 }  // namespace engine

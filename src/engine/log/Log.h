@@ -36,6 +36,10 @@ class Log {
   // The terminal sink is on by default; tests and the player may turn it off or filter it.
   static void SetConsoleEnabled(bool enabled);
   static void SetConsoleMinimum(LogType minimum);
+  // Runs around each line the terminal sink prints, on the logging thread, and must call `print` once (the
+  // player clears its live progress line there). Empty: lines are printed directly.
+  using ConsoleWrapper = std::function<void(const std::function<void()>& print)>;
+  static void SetConsoleWrapper(ConsoleWrapper wrapper);
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/lua/LuaBinder.h"
 
+#include "engine/log/Log.h"
+
 namespace engine::lua_detail {
 
 LuaMember& LuaBuilderBase::Member(const std::string& name, LuaMemberKind kind) {
@@ -19,6 +21,23 @@ void LuaBuilderBase::AddLua(LuaPlace place, std::string name, std::string signat
   m.signature = std::move(signature);
   m.source = std::move(source);
   m.set = registry_->currentSet();
+}
+
+void LuaBuilderBase::AddLimit(LuaLimit limit) {
+  if (last_ == nullptr || limit.param < 1 || static_cast<size_t>(limit.param) > last_->params.size()) {
+    Log::Error("Lua: a limit on parameter " + std::to_string(limit.param) + " of " +
+               (last_ != nullptr ? last_->name : class_->name) + ", which has no such parameter; ignored");
+    return;
+  }
+  last_->limits.push_back(limit);
+}
+
+void LuaBuilderBase::AddCap(std::string text) {
+  if (last_ == nullptr) {
+    Log::Error("Lua: a cap for " + class_->name + " before any member; ignored");
+    return;
+  }
+  last_->cap = std::move(text);
 }
 
 std::string LuaBuilderBase::Qualified(const std::string& name, bool method) const {

@@ -44,25 +44,35 @@ class LuaBuilderBase {
  protected:
   LuaBuilderBase(LuaRegistry& registry, LuaClass& c) : registry_(&registry), class_(&c) {}
   LuaMember& Member(const std::string& name, LuaMemberKind kind);
+  // Limits and caps go to the binding registered last (a property's setter).
+  LuaBinding* Last(std::unique_ptr<LuaBinding>& b) {
+    last_ = b.get();
+    return last_;
+  }
+  void AddLimit(LuaLimit limit);
+  void AddCap(std::string text);
   void AddLua(LuaPlace place, std::string name, std::string signature, std::string source);
   std::string Qualified(const std::string& name, bool method) const;
 
   template <class F>
   void AddFunction(LuaMemberKind kind, std::string name, F f) {
-    Member(name, kind).overloads.push_back(
-        LuaMakeBinding<LuaFunctionInvoker<F>>(Qualified(name, false), std::move(f), false));
+    auto& overloads = Member(name, kind).overloads;
+    overloads.push_back(LuaMakeBinding<LuaFunctionInvoker<F>>(Qualified(name, false), std::move(f), false));
+    Last(overloads.back());
   }
   template <class G>
   void AddStaticProperty(std::string name, G getter) {
     static_assert(LuaFunctionInvoker<G>::kArity == 0, "a static getter takes no Lua argument");
-    Member(name, LuaMemberKind::StaticProperty).getter =
-        LuaMakeBinding<LuaFunctionInvoker<G>>(Qualified(name, false), std::move(getter), false);
+    auto& b = Member(name, LuaMemberKind::StaticProperty).getter;
+    b = LuaMakeBinding<LuaFunctionInvoker<G>>(Qualified(name, false), std::move(getter), false);
+    Last(b);
   }
   template <class S>
   void AddStaticSetter(const std::string& name, S setter) {
     static_assert(LuaFunctionInvoker<S>::kArity == 1, "a static setter takes one Lua argument");
-    Member(name, LuaMemberKind::StaticProperty).setter =
-        LuaMakeBinding<LuaFunctionInvoker<S>>(Qualified(name, false), std::move(setter), false);
+    auto& b = Member(name, LuaMemberKind::StaticProperty).setter;
+    b = LuaMakeBinding<LuaFunctionInvoker<S>>(Qualified(name, false), std::move(setter), false);
+    Last(b);
   }
   template <class V>
   void AddField(std::string name, const V& value) {
@@ -77,6 +87,7 @@ class LuaBuilderBase {
 
   LuaRegistry* registry_;
   LuaClass* class_;
+  LuaBinding* last_ = nullptr;
 };
 
 }  // namespace lua_detail
@@ -90,16 +101,18 @@ class LuaClassBuilder : public lua_detail::LuaBuilderBase {
   // t:Name(...)
   template <class F>
   LuaClassBuilder& Method(std::string name, F f) {
-    Member(name, LuaMemberKind::Method)
-        .overloads.push_back(LuaMakeBinding<LuaMethodInvoker<T, F>>(Qualified(name, true), std::move(f), true));
+    auto& overloads = Member(name, LuaMemberKind::Method).overloads;
+    overloads.push_back(LuaMakeBinding<LuaMethodInvoker<T, F>>(Qualified(name, true), std::move(f), true));
+    Last(overloads.back());
     return *this;
   }
   // t.name, read only: a data member, a const member function, or a function of the receiver.
   template <class G>
   LuaClassBuilder& Property(std::string name, G getter) {
     static_assert(LuaMethodInvoker<T, G>::kArity == 0, "a getter takes no argument besides the receiver");
-    Member(name, LuaMemberKind::Property).getter =
-        LuaMakeBinding<LuaMethodInvoker<T, G>>(Qualified(name, false), std::move(getter), true);
+    auto& b = Member(name, LuaMemberKind::Property).getter;
+    b = LuaMakeBinding<LuaMethodInvoker<T, G>>(Qualified(name, false), std::move(getter), true);
+    Last(b);
     return *this;
   }
   // t.name, read-write: the setter is a data member, a member function or a function (receiver, value).
@@ -114,6 +127,7 @@ class LuaClassBuilder : public lua_detail::LuaBuilderBase {
       static_assert(LuaMethodInvoker<T, S>::kArity == 1, "a setter takes one argument besides the receiver");
       m.setter = LuaMakeBinding<LuaMethodInvoker<T, S>>(Qualified(name, false), std::move(setter), true);
     }
+    Last(m.setter);
     return *this;
   }
   // Class.Name(...)
@@ -155,6 +169,21 @@ class LuaClassBuilder : public lua_detail::LuaBuilderBase {
     AddFunction(LuaMemberKind::Constructor, "New", std::move(factory));
     return *this;
   }
+  // Caps on the last registered binding (for a read-write property, its setter): a number parameter
+  // (1 = the first after the receiver) within [min, max], a table or string parameter of at most `max`
+  // items or bytes; `Cap` documents a cap the native checks itself.
+  LuaClassBuilder& Range(int param, double min, double max) {
+    AddLimit(LuaLimit{LuaLimit::Kind::Value, param, min, max});
+    return *this;
+  }
+  LuaClassBuilder& Length(int param, double max) {
+    AddLimit(LuaLimit{LuaLimit::Kind::Length, param, 0, max});
+    return *this;
+  }
+  LuaClassBuilder& Cap(std::string text) {
+    AddCap(std::move(text));
+    return *this;
+  }
   // A member written in Lua: `source` is a function expression; it sees `cls` (the class table), `mt` (the
   // instances' metatable) and `meta` (class name -> instances' metatable). `signature` documents it.
   LuaClassBuilder& Lua(LuaPlace place, std::string name, std::string signature, std::string source) {
@@ -187,6 +216,19 @@ class LuaStaticBuilder : public lua_detail::LuaBuilderBase {
   template <class V>
   LuaStaticBuilder& Field(std::string name, const V& value) {
     AddField(std::move(name), value);
+    return *this;
+  }
+  // See LuaClassBuilder::Range, Length and Cap.
+  LuaStaticBuilder& Range(int param, double min, double max) {
+    AddLimit(LuaLimit{LuaLimit::Kind::Value, param, min, max});
+    return *this;
+  }
+  LuaStaticBuilder& Length(int param, double max) {
+    AddLimit(LuaLimit{LuaLimit::Kind::Length, param, 0, max});
+    return *this;
+  }
+  LuaStaticBuilder& Cap(std::string text) {
+    AddCap(std::move(text));
     return *this;
   }
   LuaStaticBuilder& Lua(LuaPlace place, std::string name, std::string signature, std::string source) {

@@ -1,6 +1,6 @@
 #pragma once
 // Conversions of bound parameters and results between C++ and Lua, chosen by type at compile time:
-// numbers (integers saturate), bools, strings, string_view, enums, value types, engine objects (T*, T&,
+// numbers (integers refuse NaN, infinities and values outside their type), bools, strings, string_view, enums, value types, engine objects (T*, T&,
 // Ref<T>), client objects (shared_ptr<T>, T*, T&), byte holders (StringBytes) made from Lua strings,
 // LuaValue, LuaTable, LuaFunction, std::vector of those, and std::function callbacks made from Lua functions.
 //
@@ -49,10 +49,21 @@ class LuaArgError : public std::exception {
   std::string message_;
 };
 
+// Raised by a binding's own check of its arguments, for caps no single limit states: becomes "bad argument
+// #n to '<binding>' (<why>)", `param` counted as limits count them (1 = the first after the receiver).
+struct LuaArgRefusal {
+  int param;
+  const char* why;
+};
+[[noreturn]] inline void LuaRefuse(int param, const char* why) { throw LuaArgRefusal{param, why}; }
+
 struct LuaCallContext {
   lua_State* L;
   LuaState& state;
   const LuaBinding* binding;  // null for callback results
+  // While a list's items are read: the list's argument number and the item's, for messages.
+  int listArg = 0;
+  int listItem = 0;
 };
 
 // Shared helpers of the conversions (LuaConv.cpp).
@@ -60,6 +71,14 @@ struct LuaConvSupport {
   // "bad argument #2 to 'Transform:SetParent' (Transform expected, got number)"
   [[noreturn]] static void Fail(const LuaCallContext& c, int idx, std::string_view expected);
   [[noreturn]] static void FailDestroyed(const LuaCallContext& c, int idx, std::string_view className);
+  // "bad argument #2 to 'MySprite:SetGrids' (number out of range)"; for callback results "bad Lua result (...)".
+  [[noreturn]] static void FailRange(const LuaCallContext& c, int idx);
+  // Raises (LuaArgError) for the first of the binding's limits that the arguments from stack index `first`
+  // on break.
+  static void CheckLimits(const LuaCallContext& c, int first);
+  // Longest table a parameter of list type takes: a table's length can be claimed by a few keys far apart,
+  // so the length alone must not decide what is allocated or walked.
+  static constexpr size_t kMaxListLength = size_t{1} << 20;
   // What the value at idx is, for messages: a bound class name or the Lua type name.
   static std::string Describe(lua_State* L, int idx, const LuaState& state);
   static int AbsIndex(lua_State* L, int idx) { return idx > 0 || idx <= LUA_REGISTRYINDEX ? idx : lua_gettop(L) + idx + 1; }
@@ -155,20 +174,29 @@ std::string LuaClassNameOf(const LuaRegistry& r) {
   return r.NameOfType(LuaTypeId<std::remove_cv_t<T>>());
 }
 
-// Numbers to C++ arithmetic types: integers truncate toward zero and saturate; NaN gives 0.
+// True when d, truncated toward zero, is a value of the integer type T; false for NaN and infinities.
+template <class T>
+[[gnu::always_inline]] inline bool LuaIntegerFits(double d) {
+  static_assert(std::is_integral_v<T>);
+  // max + 1 is a power of two, exact in a double for every type.
+  constexpr double kAbove = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+  if constexpr (std::is_unsigned_v<T>) {
+    return d > -1.0 && d < kAbove;
+  } else if constexpr (std::numeric_limits<T>::digits <= 53) {
+    return d > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 && d < kAbove;
+  } else {
+    return d >= static_cast<double>(std::numeric_limits<T>::min()) && d < kAbove;
+  }
+}
+
+// Numbers to C++ floating types: values beyond the type's range become infinities.
 template <class T>
 [[gnu::always_inline]] inline T LuaFromNumber(double d) {
-  if constexpr (std::is_integral_v<T>) {
-    if (std::isnan(d)) return 0;
-    if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(d);
-  } else {
-    // One compare for every number in range (NaN compares false too); infinities convert as they are.
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()) && std::isfinite(d)) [[unlikely]]
-      return d > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
-    return static_cast<T>(d);
-  }
+  static_assert(std::is_floating_point_v<T>);
+  // One compare for every number in range (NaN compares false too); infinities convert as they are.
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()) && std::isfinite(d)) [[unlikely]]
+    return d > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+  return static_cast<T>(d);
 }
 
 template <class T>
@@ -181,12 +209,18 @@ template <class T>
 struct LuaConv<T> {
   static std::string Name(const LuaRegistry&) { return std::is_integral_v<T> ? "integer" : "number"; }
   static bool Is(lua_State* L, int idx, LuaState&) { return lua_type(L, idx) == LUA_TNUMBER; }
-  // Numeric strings convert, as in the Lua C API; overload selection (Is) wants real numbers.
+  // Numeric strings convert, as in the Lua C API; overload selection (Is) wants real numbers. Integers
+  // truncate toward zero; NaN, infinities and values outside the type are refused.
   [[gnu::always_inline]] static T Get(const LuaCallContext& c, int idx) {
     const lua_Number d = lua_tonumber(c.L, idx);
     // 0 is also what a value that is no number gives: only then is it asked again.
     if (d == 0 && !lua_isnumber(c.L, idx)) [[unlikely]] FailExpected(c, idx);
-    return LuaFromNumber<T>(d);
+    if constexpr (std::is_integral_v<T>) {
+      if (!LuaIntegerFits<T>(d)) [[unlikely]] LuaConvSupport::FailRange(c, idx);
+      return static_cast<T>(d);
+    } else {
+      return LuaFromNumber<T>(d);
+    }
   }
   [[noreturn, gnu::noinline, gnu::cold]] static void FailExpected(const LuaCallContext& c, int idx) {
     LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
@@ -222,7 +256,8 @@ struct LuaConv<E> {
     int isNumber = 0;
     const lua_Number d = lua_tonumberx(c.L, idx, &isNumber);
     if (!isNumber) LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
-    return static_cast<E>(LuaFromNumber<U>(d));
+    if (!LuaIntegerFits<U>(d)) LuaConvSupport::FailRange(c, idx);
+    return static_cast<E>(static_cast<U>(d));
   }
   static void Push(lua_State* L, LuaState&, E v) { lua_pushnumber(L, static_cast<lua_Number>(static_cast<U>(v))); }
 };
@@ -496,15 +531,21 @@ struct LuaConv<std::vector<E, A>> {
     if (lua_isnil(c.L, idx)) return out;
     idx = LuaConvSupport::AbsIndex(c.L, idx);
     if (!lua_istable(c.L, idx)) LuaConvSupport::Fail(c, idx, Name(c.state.registry()));
-    const int n = static_cast<int>(lua_objlen(c.L, idx));
-    out.reserve(static_cast<size_t>(n));
+    const size_t n = lua_objlen(c.L, idx);
+    if (n > LuaConvSupport::kMaxListLength) [[unlikely]] FailTooLong(c, idx);
+    out.reserve(n);
     lua_checkstack(c.L, 4);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= static_cast<int>(n); ++i) {
       lua_rawgeti(c.L, idx, i);
-      out.push_back(LuaConv<E>::Get(c, lua_gettop(c.L)));
+      const LuaCallContext item{c.L, c.state, c.binding, c.listArg != 0 ? c.listArg : idx, i};
+      out.push_back(LuaConv<E>::Get(item, lua_gettop(c.L)));
       lua_pop(c.L, 1);
     }
     return out;
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] static void FailTooLong(const LuaCallContext& c, int idx) {
+    LuaConvSupport::Fail(c, idx, Name(c.state.registry()) + " of at most " +
+                                     std::to_string(LuaConvSupport::kMaxListLength) + " items");
   }
   static void Push(lua_State* L, LuaState& s, const std::vector<E, A>& v) {
     lua_createtable(L, static_cast<int>(v.size()), 0);

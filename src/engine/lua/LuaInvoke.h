@@ -140,11 +140,18 @@ template <class Body>
     return body();
   } catch (const LuaArgError& e) {
     lua_pushstring(L, e.what());
+  } catch (const LuaArgRefusal& r) {
+    lua_pushfstring(L, "bad argument #%d to '%s' (%s)", r.param + (b.method ? 1 : 0), b.name.c_str(), r.why);
   } catch (const std::exception& e) {
     const std::string message = b.name + ": " + e.what();
     lua_pushlstring(L, message.data(), message.size());
   }
   return -1;
+}
+
+// The binding's declared limits, checked before any argument is read (most bindings have none).
+[[gnu::always_inline]] inline void LuaCheckLimits(const LuaCallContext& c, int first) {
+  if (!c.binding->limits.empty()) [[unlikely]] LuaConvSupport::CheckLimits(c, first);
 }
 
 template <class R, class Fn>
@@ -219,6 +226,7 @@ struct LuaFunctionInvoker {
   [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
     return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
+      LuaCheckLimits(c, 1);
       const F& f = LuaBindingTarget<F>::Get(b);
       auto args = Args::Read(c, 1);
       return LuaCallPush<typename Traits::Ret>(c, [&]() -> decltype(auto) { return Args::Apply(f, args); });
@@ -241,6 +249,7 @@ struct LuaMethodInvoker<T, F> {
   [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
     return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
+      LuaCheckLimits(c, 2);
       const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       const auto& field = LuaSelf<T>::Ref(self).*f;
@@ -266,6 +275,7 @@ struct LuaMethodInvoker<T, F> {
   [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
     return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
+      LuaCheckLimits(c, 2);
       const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       auto args = Args::Read(c, 2);
@@ -292,6 +302,7 @@ struct LuaMethodInvoker<T, F> {
   [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
     return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
+      LuaCheckLimits(c, 2);
       const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       auto args = Args::Read(c, 2);
@@ -317,6 +328,7 @@ struct LuaFieldSetter {
   [[gnu::always_inline]] static int Invoke(lua_State* L, const LuaBinding& b) {
     return LuaGuard(L, b, [&]() __attribute__((always_inline)) -> int {
       const LuaCallContext c{L, *b.state, &b};
+      LuaCheckLimits(c, 2);
       const F& f = LuaBindingTarget<F>::Get(b);
       auto self = LuaSelf<T>::Get(c);
       LuaSelf<T>::Ref(self).*f = LuaConv<M>::Get(c, 2);

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cstring>
+
 #include "engine/lua/LuaState.h"
 
 extern "C" int luaopen_socket_core(lua_State* L);
@@ -109,6 +111,43 @@ int LuaLibs::DoFile(lua_State* L) {
   return lua_gettop(L) - 1;
 }
 
+// debug.setlocal for the frames of Lua functions only: a native frame's slots hold its arguments, which the
+// native may still be reading (strings it points into among them).
+int LuaLibs::SetLocal(lua_State* L) {
+  int arg = 0;
+  lua_State* L1 = L;
+  if (lua_type(L, 1) == LUA_TTHREAD) {
+    L1 = lua_tothread(L, 1);
+    arg = 1;
+  }
+  lua_Debug ar;
+  if (lua_getstack(L1, luaL_checkint(L, arg + 1), &ar) == 0) return luaL_argerror(L, arg + 1, "level out of range");
+  const int n = luaL_checkint(L, arg + 2);
+  luaL_checkany(L, arg + 3);
+  if (lua_getinfo(L1, "S", &ar) == 0 || std::strcmp(ar.what, "C") == 0)
+    return luaL_error(L, "cannot change the locals of a native function");
+  lua_settop(L, arg + 3);
+  if (L1 != L) lua_xmove(L, L1, 1);
+  lua_pushstring(L, lua_setlocal(L1, &ar, n));  // takes the value either way
+  return 1;
+}
+
+// debug.setupvalue for Lua functions only: a bound native's upvalue is the host's record of it.
+int LuaLibs::SetUpvalue(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  if (lua_iscfunction(L, 1)) return luaL_error(L, "cannot change the upvalues of a native function");
+  const int n = luaL_checkint(L, 2);
+  luaL_checkany(L, 3);
+  lua_settop(L, 3);
+  const char* name = lua_setupvalue(L, 1, n);
+  if (name == nullptr) {
+    lua_pop(L, 1);
+    return 0;
+  }
+  lua_pushstring(L, name);
+  return 1;
+}
+
 void LuaLibs::OpenSafe(lua_State* L) {
   Open(L, luaopen_base, "");
   Open(L, luaopen_package, LUA_LOADLIBNAME);
@@ -124,6 +163,16 @@ void LuaLibs::OpenSafe(lua_State* L) {
   Remove(L, LUA_OSLIBNAME, "execute");
   Remove(L, LUA_IOLIBNAME, "popen");
   Remove(L, LUA_LOADLIBNAME, "loadlib");
+  // The registry holds the host's references, caches and class metatables.
+  Remove(L, LUA_DBLIBNAME, "getregistry");
+  lua_getfield(L, LUA_GLOBALSINDEX, LUA_DBLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, &LuaLibs::SetLocal);
+    lua_setfield(L, -2, "setlocal");
+    lua_pushcfunction(L, &LuaLibs::SetUpvalue);
+    lua_setfield(L, -2, "setupvalue");
+  }
+  lua_pop(L, 1);
 
   lua_pushcfunction(L, &LuaLibs::Load);
   lua_setfield(L, LUA_GLOBALSINDEX, "load");
@@ -133,6 +182,7 @@ void LuaLibs::OpenSafe(lua_State* L) {
   lua_setfield(L, LUA_GLOBALSINDEX, "loadfile");
   lua_pushcfunction(L, &LuaLibs::DoFile);
   lua_setfield(L, LUA_GLOBALSINDEX, "dofile");
+  ConfineFileAccess(L);
 
   // package.loaders: keep the preload searcher, put the hook in place of the file and native loaders.
   lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -142,11 +144,42 @@ bool PushNamespace(lua_State* L, const std::string& path, bool create) {
 
 int NextLuaTypeId() { return gNextTypeId.fetch_add(1); }
 
+namespace {
+
+// Limits print as integers when they are whole.
+std::string LimitNumber(double d) {
+  char buffer[32];
+  if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", d);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+  }
+  return buffer;
+}
+
+std::string LimitText(const LuaLimit& limit, const std::string& type) {
+  if (limit.kind == LuaLimit::Kind::Length)
+    return "of at most " + LimitNumber(limit.max) + (type.ends_with("[]") ? " items" : " bytes");
+  return LimitNumber(limit.min) + ".." + LimitNumber(limit.max);
+}
+
+std::string CapText(const LuaBinding& b) { return b.cap.empty() ? std::string() : " — " + b.cap; }
+
+}  // namespace
+
+std::string LuaBinding::ParamText(const LuaRegistry& registry, size_t param) const {
+  const std::string type = param >= 1 && param <= params.size() ? params[param - 1](registry) : std::string("?");
+  std::string s = type;
+  for (const LuaLimit& limit : limits)
+    if (static_cast<size_t>(limit.param) == param) s += " " + LimitText(limit, type);
+  return s;
+}
+
 std::string LuaBinding::Signature(const LuaRegistry& registry) const {
   std::string s = "(";
-  for (size_t i = 0; i < params.size(); ++i) {
-    if (i > 0) s += ", ";
-    s += params[i](registry);
+  for (size_t i = 1; i <= params.size(); ++i) {
+    if (i > 1) s += ", ";
+    s += ParamText(registry, i);
   }
   s += ")";
   if (result != nullptr) s += " -> " + result(registry);
@@ -606,22 +639,29 @@ void LuaRegistry::DescribeClass(const LuaClass& c, LuaBindingSet set, std::vecto
     switch (m.kind) {
       case LuaMemberKind::Method:
         for (const auto& b : m.overloads)
-          members.push_back("- method `" + qualified(m.name, ":") + b->Signature(*this) + "`");
+          members.push_back("- method `" + qualified(m.name, ":") + b->Signature(*this) + "`" + CapText(*b));
         break;
       case LuaMemberKind::Function:
         for (const auto& b : m.overloads)
-          members.push_back("- function `" + qualified(m.name, ".") + b->Signature(*this) + "`");
+          members.push_back("- function `" + qualified(m.name, ".") + b->Signature(*this) + "`" + CapText(*b));
         break;
       case LuaMemberKind::Constructor:
         for (const auto& b : m.overloads)
-          members.push_back("- constructor `" + qualified("New", ".") + b->Signature(*this) + "`");
+          members.push_back("- constructor `" + qualified("New", ".") + b->Signature(*this) + "`" + CapText(*b));
         break;
       case LuaMemberKind::Property:
       case LuaMemberKind::StaticProperty: {
         const std::string type = m.getter && m.getter->result ? m.getter->result(*this) : "?";
+        std::string access = m.setter ? "read-write" : "read-only";
+        if (m.setter) {
+          // The value's limits, as the setter's one parameter has them.
+          const std::string value = m.setter->ParamText(*this, 1);
+          const std::string plain = m.setter->params.empty() ? std::string() : m.setter->params[0](*this);
+          if (value.size() > plain.size()) access += ", " + value.substr(plain.size() + 1);
+        }
         members.push_back(std::string(m.kind == LuaMemberKind::Property ? "- property `" : "- static property `") +
-                          qualified(m.name, ".") + ": " + type + "` (" + (m.setter ? "read-write" : "read-only") +
-                          ")");
+                          qualified(m.name, ".") + ": " + type + "` (" + access + ")" +
+                          (m.setter ? CapText(*m.setter) : std::string()));
         break;
       }
       case LuaMemberKind::Field: {

@@ -49,6 +49,17 @@ int LuaTypeId() {
 // Names the Lua type of a parameter or result in descriptions and error messages.
 using LuaTypeNamer = std::string (*)(const LuaRegistry&);
 
+// A documented cap on one parameter, checked before the call: a number must lie in [min, max] (NaN never
+// does); a table's or string's length must not pass max. A refused value raises a Lua error naming the
+// argument, and the native is not called.
+struct LuaLimit {
+  enum class Kind : uint8_t { Value, Length };
+  Kind kind = Kind::Value;
+  int param = 1;  // 1 = the first parameter after the receiver
+  double min = 0;
+  double max = 0;
+};
+
 // One callable member (or one overload of it).
 struct LuaBinding {
   using Invoker = int (*)(lua_State* L, const LuaBinding& self);
@@ -69,8 +80,13 @@ struct LuaBinding {
   std::vector<LuaTypeNamer> params;
   LuaTypeNamer result = nullptr;  // null: no result
   std::vector<const LuaBinding*> overloads;  // set on a dispatcher
+  std::vector<LuaLimit> limits;              // checked by the invoker before the arguments are read
+  std::string cap;                           // a cap the native checks itself, in words, for the description
 
-  std::string Signature(const LuaRegistry& registry) const;  // "(string, number) -> Transform"
+  // "(string, integer 1..256) -> Transform"; a cap in words follows in brackets.
+  std::string Signature(const LuaRegistry& registry) const;
+  // "integer 1..256" for parameter `param` (1-based): its type with its limits.
+  std::string ParamText(const LuaRegistry& registry, size_t param) const;
 };
 
 enum class LuaMemberKind : uint8_t {

@@ -21,7 +21,6 @@ namespace engine {
 namespace {
 
 std::atomic<uint64_t> gGeneration{0};
-char kStateKey;  // its address keys the owning LuaState in the Lua registry
 
 int NewWeakTable(lua_State* L) {
   lua_newtable(L);
@@ -87,9 +86,12 @@ LuaState::LuaState(std::string name) : name_(std::move(name)) {
   L_ = L;
   core_->L = L;
   core_->owner = this;
-  lua_pushlightuserdata(L, &kStateKey);
-  *static_cast<LuaState**>(lua_newuserdata(L, sizeof(LuaState*))) = this;
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  // The owner rides on the allocator's user pointer, which no script can reach (the registry can be, through
+  // the debug library).
+  host_ = std::make_unique<lua_detail::HostAllocator>();
+  host_->allocate = lua_getallocf(L, &host_->allocatorData);
+  host_->owner = this;
+  lua_setallocf(L, &lua_detail::HostAllocator::Allocate, host_.get());
   LuaLibs::OpenSafe(L);
   lua_pushcfunction(L, &LuaState::TracebackHandler);
   handlerRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -148,6 +150,7 @@ void LuaState::Close() {
   core_->L = nullptr;
   core_->owner = nullptr;
   lua_close(L);
+  host_->owner = nullptr;
 }
 
 void LuaState::ResetRegistry() {
@@ -177,12 +180,15 @@ bool LuaState::LearnMainThread() {
 
 void LuaState::Report(const LuaError& error) { Log::Write(LogType::Warning, error.message, error.traceback); }
 
+void* lua_detail::HostAllocator::Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+  const auto* host = static_cast<const HostAllocator*>(data);
+  return host->allocate(host->allocatorData, block, oldSize, newSize);
+}
+
 LuaState* LuaState::From(lua_State* L) {
-  lua_pushlightuserdata(L, &kStateKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  auto* const* slot = static_cast<LuaState* const*>(lua_touserdata(L, -1));
-  LuaState* state = slot != nullptr ? *slot : nullptr;
-  lua_pop(L, 1);
+  void* data = nullptr;
+  if (lua_getallocf(L, &data) != &lua_detail::HostAllocator::Allocate || data == nullptr) return nullptr;
+  LuaState* state = static_cast<const lua_detail::HostAllocator*>(data)->owner;
   return state != nullptr && state->alive() ? state : nullptr;
 }
 

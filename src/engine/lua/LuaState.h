@@ -24,6 +24,7 @@ class LuaRegistry;
 class LuaTimers;
 namespace lua_detail {
 struct StateCore;
+struct HostAllocator;
 }
 
 class LuaState {
@@ -173,6 +174,7 @@ class LuaState {
   lua_State* L_ = nullptr;
   lua_State* running_ = nullptr;
   std::shared_ptr<lua_detail::StateCore> core_;
+  std::unique_ptr<lua_detail::HostAllocator> host_;  // outlives the state it allocates for
   std::unique_ptr<LuaRegistry> registry_;
   std::unique_ptr<LuaTimers> timers_;
   Loader loader_;

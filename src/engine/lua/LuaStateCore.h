@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include <lua.hpp>
+
 namespace engine {
 
 class LuaState;
@@ -24,6 +26,15 @@ struct StateCore {
   // Registry references dropped on other threads, released on the main thread once per frame.
   std::mutex mutex;
   std::vector<int> pendingReleases;
+};
+
+// The state's allocator, wrapped so that its user pointer also names the owning LuaState: the one place
+// LuaState::From reads, out of every script's reach.
+struct HostAllocator {
+  lua_Alloc allocate = nullptr;  // the allocator the state was made with
+  void* allocatorData = nullptr;
+  LuaState* owner = nullptr;
+  static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize);
 };
 
 // One registry reference, shared by every copy of a LuaRef.

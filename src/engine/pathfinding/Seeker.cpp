@@ -1,5 +1,7 @@
 #include "engine/pathfinding/Seeker.h"
 
+#include "engine/log/Log.h"
+
 namespace engine {
 
 int Seeker::AddPathCallback(Callback callback) {
@@ -28,14 +30,19 @@ void Seeker::CancelCurrentPathRequest() {
 
 void Seeker::SetSearchFunction(SearchFunction search) { search_ = std::move(search); }
 
+void Seeker::SetGraph(std::shared_ptr<const GridGraph> graph) { graph_ = std::move(graph); }
+
 void Seeker::Update() {
   if (pending_ == nullptr) return;
   std::shared_ptr<PathResult> result = std::move(pending_);
   pending_.reset();
   if (search_) {
     result->error = !search_(result->startPoint, result->endPoint, result->vectorPath);
+  } else if (graph_) {
+    result->error = !graph_->FindPath(result->startPoint, result->endPoint, result->vectorPath);
   } else {
-    result->vectorPath = {result->startPoint, result->endPoint};
+    Log::Warning("Seeker: no graph to search on");
+    result->error = true;
   }
   // Callbacks may subscribe or unsubscribe while they run.
   const std::vector<Subscriber> callbacks = callbacks_;

@@ -1,13 +1,14 @@
 #pragma once
 // The searcher component of the grid path search: one search at a time from a point to a point, answered
-// to the subscribed callbacks in a later frame on the main thread. The search itself is a function the
-// map installs (a straight line when none is).
+// to the subscribed callbacks in a later frame on the main thread. Searches run on the grid graph the map
+// installs; a search function set instead takes its place (tests). With neither, every search fails.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
+#include "engine/pathfinding/GridGraph.h"
 #include "engine/pathfinding/PathResult.h"
 
 namespace engine {
@@ -29,8 +30,11 @@ class Seeker : public Behaviour {
   // Ends the running search: its result is marked as failed and never answered.
   void CancelCurrentPathRequest();
 
-  // The search used by every seeker; null restores the straight line.
+  // A search used by every seeker in place of the graph; null goes back to the graph.
   static void SetSearchFunction(SearchFunction search);
+  // The graph every seeker searches; null removes it.
+  static void SetGraph(std::shared_ptr<const GridGraph> graph);
+  static const std::shared_ptr<const GridGraph>& Graph() { return graph_; }
 
   // Answers the running search.
   void Update() override;
@@ -44,6 +48,7 @@ class Seeker : public Behaviour {
   int nextId_ = 1;
   std::shared_ptr<PathResult> pending_;
   static inline SearchFunction search_;
+  static inline std::shared_ptr<const GridGraph> graph_;
 };
 
 }  // namespace engine

@@ -31,9 +31,21 @@ Handlers Defaults() {
   return handlers;
 }
 
+using Fields = std::map<Key, std::shared_ptr<const JavaBridge::FieldReader>>;  // class, field
+
+// The desktop player runs one activity the whole time.
+Fields DefaultFields() {
+  Fields fields;
+  const JavaValue activity(JavaObject{"android.app.Activity", 1});
+  fields[{JavaBridge::kPlayerClass, JavaBridge::kCurrentActivityField}] =
+      std::make_shared<const JavaBridge::FieldReader>([activity] { return activity; });
+  return fields;
+}
+
 struct BridgeState {
   std::mutex mutex;
   Handlers handlers = Defaults();
+  Fields fields = DefaultFields();
   JavaBridge::AnswerDelivery delivery;
 };
 
@@ -42,9 +54,14 @@ BridgeState& State() {
   return *state;
 }
 
-bool KnowsClass(const Handlers& handlers, const std::string& className) {
-  auto it = handlers.lower_bound({className, std::string()});
-  return it != handlers.end() && it->first.first == className;
+template <class Map>
+bool Lists(const Map& map, const std::string& className) {
+  auto it = map.lower_bound({className, std::string()});
+  return it != map.end() && it->first.first == className;
+}
+
+bool KnowsClass(const BridgeState& state, const std::string& className) {
+  return Lists(state.handlers, className) || Lists(state.fields, className);
 }
 
 }  // namespace
@@ -73,10 +90,62 @@ bool JavaBridge::Unregister(const std::string& className, const std::string& met
   return true;
 }
 
+bool JavaBridge::RegisterStaticField(const std::string& className, const std::string& fieldName, FieldReader reader) {
+  if (className.empty() || fieldName.empty() || !reader) {
+    Log::Error("JavaBridge: RegisterStaticField needs a class name, a field name and a reader");
+    return false;
+  }
+  auto shared = std::make_shared<const FieldReader>(std::move(reader));
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().fields[{className, fieldName}] = std::move(shared);
+  return true;
+}
+
+bool JavaBridge::RegisterStaticField(const std::string& className, const std::string& fieldName, JavaValue value) {
+  return RegisterStaticField(className, fieldName, [value = std::move(value)] { return value; });
+}
+
+bool JavaBridge::UnregisterStaticField(const std::string& className, const std::string& fieldName) {
+  std::shared_ptr<const FieldReader> removed;  // released outside the lock
+  std::lock_guard<std::mutex> lock(State().mutex);
+  auto it = State().fields.find({className, fieldName});
+  if (it == State().fields.end()) return false;
+  removed = std::move(it->second);
+  State().fields.erase(it);
+  return true;
+}
+
 void JavaBridge::ResetToDefaults() {
   Handlers fresh = Defaults();
+  Fields freshFields = DefaultFields();
   std::lock_guard<std::mutex> lock(State().mutex);
   State().handlers.swap(fresh);
+  State().fields.swap(freshFields);
+}
+
+JavaValue JavaBridge::GetStaticField(const std::string& className, const std::string& fieldName) {
+  std::shared_ptr<const FieldReader> reader;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto it = State().fields.find({className, fieldName});
+    if (it != State().fields.end()) {
+      reader = it->second;
+    } else if (!KnowsClass(State(), className)) {
+      throw JavaException(className, fieldName, "java.lang.ClassNotFoundException: " + className);
+    } else {
+      throw JavaException(className, fieldName,
+                          "java.lang.NoSuchFieldError: no static field \"" + fieldName + "\" in class " + className);
+    }
+  }
+  try {
+    return (*reader)();
+  } catch (const JavaException&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw JavaException(className, fieldName, className + "." + fieldName + ": " + e.what());
+  } catch (...) {
+    throw JavaException(className, fieldName, className + "." + fieldName + ": unknown failure");
+  }
 }
 
 JavaValue JavaBridge::CallStatic(const std::string& className, const std::string& methodName, const JavaArgs& args) {
@@ -86,7 +155,7 @@ JavaValue JavaBridge::CallStatic(const std::string& className, const std::string
     auto it = State().handlers.find({className, methodName});
     if (it != State().handlers.end()) {
       handler = it->second;
-    } else if (!KnowsClass(State().handlers, className)) {
+    } else if (!KnowsClass(State(), className)) {
       throw JavaException(className, methodName, "java.lang.ClassNotFoundException: " + className);
     } else {
       throw JavaException(className, methodName,

@@ -11,6 +11,7 @@ const char* JavaValue::TypeName(Type type) {
     case Type::Float: return "float";
     case Type::Double: return "double";
     case Type::String: return "string";
+    case Type::Object: return "object";
   }
   return "none";
 }
@@ -25,6 +26,7 @@ std::string JavaValue::Describe() const {
     std::string operator()(double v) const { return "double " + std::to_string(v); }
     // Only the length: results such as tokens must not reach a log through an error message.
     std::string operator()(const std::string& v) const { return "string of " + std::to_string(v.size()) + " bytes"; }
+    std::string operator()(const JavaObject& v) const { return "object of class " + v.className; }
   };
   return std::visit(Visitor{}, value_);
 }

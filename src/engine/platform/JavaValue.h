@@ -1,5 +1,6 @@
 #pragma once
-// One argument or result of a static Java call: none (null), bool, int, long, float, double or string.
+// One argument or result of a static Java call, or the value of a static field: none (null), bool, int, long,
+// float, double, string, or an object the Java layer handed out.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +13,17 @@
 
 namespace engine {
 
+// A Java object (an activity, a context): only its class and an identity are known on this side, and it is
+// passed back to Java as it is.
+struct JavaObject {
+  std::string className;
+  uint64_t id = 0;
+  bool operator==(const JavaObject&) const = default;
+};
+
 class JavaValue {
  public:
-  enum class Type : uint8_t { None, Bool, Int, Long, Float, Double, String };
+  enum class Type : uint8_t { None, Bool, Int, Long, Float, Double, String, Object };
 
   JavaValue() = default;
   JavaValue(std::nullptr_t) {}
@@ -37,12 +46,14 @@ class JavaValue {
   JavaValue(const char* value) {
     if (value != nullptr) value_ = std::string(value);
   }
+  JavaValue(JavaObject value) : value_(std::move(value)) {}
 
   Type type() const { return static_cast<Type>(value_.index()); }
   bool IsNone() const { return type() == Type::None; }
 
   // The value as T the way a Java result converts: exact type, int to long, float to double, and null to an
-  // empty string; nullopt for anything else. T is one of bool, int32_t, int64_t, float, double, std::string.
+  // empty string; nullopt for anything else. T is one of bool, int32_t, int64_t, float, double, std::string,
+  // JavaObject.
   template <typename T>
   std::optional<T> As() const;
 
@@ -53,7 +64,7 @@ class JavaValue {
   bool operator==(const JavaValue&) const = default;
 
  private:
-  std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string> value_;
+  std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, JavaObject> value_;
 };
 
 using JavaArgs = std::vector<JavaValue>;
@@ -75,6 +86,8 @@ std::optional<T> JavaValue::As() const {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (const std::string* v = std::get_if<std::string>(&value_)) return *v;
     if (IsNone()) return std::string();
+  } else if constexpr (std::is_same_v<T, JavaObject>) {
+    if (const JavaObject* v = std::get_if<JavaObject>(&value_)) return *v;
   } else {
     static_assert(!sizeof(T), "JavaValue::As: unsupported type");
   }

@@ -49,6 +49,10 @@ std::string_view Trim(std::string_view s) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+std::string OverLimitText(uint64_t limit) {
+  return "The answer is larger than its limit of " + std::to_string(limit) + " bytes";
+}
+
 WebOutcome Failure(WebRequestResult result, std::string error) {
   WebOutcome out;
   out.result = result;
@@ -63,6 +67,14 @@ std::string TempPathFor(const std::string& path) {
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   return folder + "." + base + ".part." + std::to_string(::getpid()) + "." + std::to_string(++serial);
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 FILE* CreateTemp(const std::string& tempPath, const std::string& path, std::string* error) {
@@ -114,7 +126,8 @@ struct Active {
   curl_mime* mime = nullptr;
   FILE* file = nullptr;
   std::string tempPath;
-  std::vector<uint8_t> buffer;
+  std::string buffer;
+  uint64_t received = 0;  // body bytes taken so far
   std::string writeError;
   std::string statusLine;
   WebHeaders headers;
@@ -134,16 +147,28 @@ struct Active {
   }
 };
 
+std::atomic<uint64_t>& ReceivedCounter() {
+  static std::atomic<uint64_t> received{0};
+  return received;
+}
+
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   auto* a = static_cast<Active*>(user);
   const size_t n = size * count;
+  const uint64_t limit = a->transfer->maxBytes;
+  if (limit > 0 && n > limit - a->received) {
+    a->writeError = OverLimitText(limit);
+    return 0;  // makes curl end the transfer
+  }
+  a->received += n;
+  ReceivedCounter().fetch_add(n, std::memory_order_relaxed);
   if (a->file != nullptr) {
     if (std::fwrite(data, 1, n, a->file) != n) {
       a->writeError = "Cannot write file " + a->transfer->downloadPath + ": " + ErrnoText(errno);
       return 0;  // makes curl end the transfer
     }
   } else {
-    a->buffer.insert(a->buffer.end(), data, data + n);
+    a->buffer.append(data, n);
   }
   return n;
 }
@@ -328,6 +353,10 @@ class Loop {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, a.get());
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     if (t.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.timeoutSeconds * 1000L);
+    // Refuses at once an answer whose Content-Length says more than the limit; OnWrite cuts the rest.
+    if (t.maxBytes > 0 && t.maxBytes <= static_cast<uint64_t>(INT64_MAX)) {
+      curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    }
 
     const bool hasForm = !t.multipartForm.empty();
     if (hasForm) {
@@ -414,6 +443,9 @@ class Loop {
         out.result = WebRequestResult::ProtocolError;
         out.error = a.statusLine.empty() ? "HTTP " + std::to_string(status) : a.statusLine;
       }
+    } else if (code == CURLE_FILESIZE_EXCEEDED) {
+      out.result = WebRequestResult::DataProcessingError;
+      out.error = OverLimitText(a.transfer->maxBytes) + " (Content-Length)";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
       out.result = WebRequestResult::TimedOut;
       out.error = "Request timeout";
@@ -436,22 +468,36 @@ class Loop {
         std::fclose(file);
         ::unlink(a.tempPath.c_str());
       }
-    } else {
-      out.data = std::move(a.buffer);
+    } else if (out.result != WebRequestResult::DataProcessingError) {
+      out.body = std::move(a.buffer);  // an answer cut at its limit is not handed out
     }
     return out;
   }
 
   static void RunLocal(WebTransfer& t) {
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::string error;
     bool ok = false;
+    bool tooLarge = false;
+    const uint64_t limit = t.maxBytes > 0 ? t.maxBytes : UINT64_MAX;
     if (t.kind == WebTransfer::Kind::Jar) {
-      ok = ZipPackage::ReadUrl(t.url, &bytes, &error);
+      const std::optional<uint64_t> size = ZipPackage::UrlEntrySize(t.url);
+      tooLarge = size && *size > limit;
+      if (!tooLarge) ok = ZipPackage::ReadUrl(t.url, &bytes, &error, limit);
     } else {
-      const IoResult read = AtomicFile::ReadAll(t.url.substr(std::string_view("file://").size()), bytes);
-      ok = read.ok;
-      error = read.message;
+      const std::string path = t.url.substr(std::string_view("file://").size());
+      struct stat st {};
+      tooLarge = ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > limit;
+      if (!tooLarge) {
+        const IoResult read = AtomicFile::ReadAll(path, bytes);
+        ok = read.ok;
+        error = read.message;
+        tooLarge = ok && bytes.size() > limit;  // grew after the look at its size
+      }
+    }
+    if (tooLarge) {
+      t.Finish(Failure(WebRequestResult::DataProcessingError, OverLimitText(limit)), true);
+      return;
     }
     if (!ok) {
       t.Finish(Failure(WebRequestResult::ConnectionError, std::move(error)), true);
@@ -462,10 +508,10 @@ class Loop {
     WebOutcome out;
     out.result = WebRequestResult::Success;
     if (!t.downloadPath.empty()) {
-      const IoResult written = AtomicFile::WriteAtomic(t.downloadPath, std::span<const uint8_t>(bytes));
+      const IoResult written = AtomicFile::WriteAtomic(t.downloadPath, std::string_view(bytes));
       if (!written) out = Failure(WebRequestResult::DataProcessingError, written.message);
     } else {
-      out.data = std::move(bytes);
+      out.body = std::move(bytes);
     }
     t.Finish(std::move(out), true);
   }
@@ -523,6 +569,19 @@ void WebIoThread::Shutdown() {
     loop = std::move(TheGlobal().loop);
   }
   loop.reset();
+}
+
+uint64_t WebIoThread::ReceivedBytes() { return ReceivedCounter().load(std::memory_order_relaxed); }
+
+// The form TempPathFor gives: "." + base + ".part." + pid + "." + serial.
+bool WebIoThread::IsPartialDownloadName(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  const size_t serialDot = name.rfind('.');
+  if (serialDot == std::string_view::npos || serialDot == 0 || !AllDigits(name.substr(serialDot + 1))) return false;
+  const size_t pidDot = name.rfind('.', serialDot - 1);
+  if (pidDot == std::string_view::npos || !AllDigits(name.substr(pidDot + 1, serialDot - pidDot - 1))) return false;
+  constexpr std::string_view kPart = ".part";
+  return pidDot > kPart.size() && name.substr(pidDot - kPart.size(), kPart.size()) == kPart;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The one I/O thread that runs every web transfer: libcurl's multi interface plus local reads.
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,11 @@ class WebIoThread {
   static void Abort(const std::shared_ptr<WebTransfer>& transfer);
   // Aborts everything without notifications and joins the thread.
   static void Shutdown();
+  // Body bytes received over HTTP(S) by every transfer so far.
+  static uint64_t ReceivedBytes();
+  // Whether a file name is one a download to a file writes before it is complete (a process killed
+  // mid-transfer leaves it behind).
+  static bool IsPartialDownloadName(std::string_view fileName);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/io/ZipPackage.h"
 #include "engine/log/Log.h"
@@ -87,11 +88,13 @@ WebRequest::WebRequest(WebRequest&& other) noexcept
       contentType_(std::move(other.contentType_)),
       hasBody_(other.hasBody_),
       timeoutSeconds_(other.timeoutSeconds_),
+      maxBytes_(other.maxBytes_),
       downloadPath_(std::move(other.downloadPath_)),
       owner_(std::move(other.owner_)),
       transfer_(std::move(other.transfer_)),
       outcome_(std::move(other.outcome_)),
-      collected_(other.collected_) {
+      collected_(other.collected_),
+      bytes_(std::move(other.bytes_)) {
   if (owner_) owner_->self = this;
 }
 
@@ -107,11 +110,13 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
   contentType_ = std::move(other.contentType_);
   hasBody_ = other.hasBody_;
   timeoutSeconds_ = other.timeoutSeconds_;
+  maxBytes_ = other.maxBytes_;
   downloadPath_ = std::move(other.downloadPath_);
   owner_ = std::move(other.owner_);
   transfer_ = std::move(other.transfer_);
   outcome_ = std::move(other.outcome_);
   collected_ = other.collected_;
+  bytes_ = std::move(other.bytes_);
   if (owner_) owner_->self = this;
   return *this;
 }
@@ -151,6 +156,8 @@ void WebRequest::SetBody(std::string body, std::string contentType) {
 
 void WebRequest::SetTimeout(int seconds) { timeoutSeconds_ = std::max(0, seconds); }
 
+void WebRequest::SetMaxBytes(uint64_t bytes) { maxBytes_ = bytes == 0 ? kDefaultMaxBytes : bytes; }
+
 void WebRequest::SetDownloadFile(std::string path) { downloadPath_ = std::move(path); }
 
 void WebRequest::SetCompletion(Completion completion) {
@@ -164,6 +171,7 @@ bool WebRequest::Send() {
   t->method = method_;
   t->headers = requestHeaders_;
   t->timeoutSeconds = timeoutSeconds_;
+  t->maxBytes = maxBytes_;
   t->downloadPath = downloadPath_;
   // A request is sent once, so the bodies move to the transfer rather than being copied.
   if (hasForm_ && form_.multipart()) {
@@ -271,12 +279,30 @@ long WebRequest::responseCode() const {
 
 const std::vector<uint8_t>& WebRequest::data() const {
   Collect();
-  return collected_ ? outcome_.data : kNoData;
+  if (!collected_) return kNoData;
+  if (!bytes_) bytes_.emplace(outcome_.body.begin(), outcome_.body.end());
+  return *bytes_;
 }
 
 std::string WebRequest::text() const {
-  const std::vector<uint8_t>& bytes = data();
-  return std::string(bytes.begin(), bytes.end());
+  Collect();
+  return collected_ ? outcome_.body : std::string();
+}
+
+std::string WebRequest::TakeText() {
+  Collect();
+  if (!collected_) return {};
+  bytes_.reset();
+  return std::exchange(outcome_.body, std::string());
+}
+
+std::vector<uint8_t> WebRequest::TakeData() {
+  Collect();
+  if (!collected_) return {};
+  std::vector<uint8_t> bytes = bytes_ ? std::move(*bytes_) : std::vector<uint8_t>(outcome_.body.begin(), outcome_.body.end());
+  bytes_.reset();
+  outcome_.body = std::string();
+  return bytes;
 }
 
 const WebHeaders& WebRequest::responseHeaders() const {
@@ -292,5 +318,7 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
 }
 
 void WebRequest::Shutdown() { WebIoThread::Shutdown(); }
+
+uint64_t WebRequest::ReceivedBytes() { return WebIoThread::ReceivedBytes(); }
 
 }  // namespace engine

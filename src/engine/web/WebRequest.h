@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +32,7 @@ struct WebOutcome {
   WebRequestResult result = WebRequestResult::InProgress;
   long responseCode = 0;
   std::string error;
-  std::vector<uint8_t> data;
+  std::string body;  // kept as text, so a text answer is handed out without a copy
   WebHeaders headers;
 };
 
@@ -61,6 +62,11 @@ class WebRequest {
   void SetBody(std::string body, std::string contentType);
   // Limit on the whole transfer in seconds; 0 (the default) waits for ever.
   void SetTimeout(int seconds);
+  // Largest answer body taken, in memory or into the download file (a local file or package entry
+  // likewise). An answer whose Content-Length says more is refused before its body; one that grows
+  // past the limit is cut there. Both end as DataProcessingError. 0 keeps the default.
+  void SetMaxBytes(uint64_t bytes);
+  static constexpr uint64_t kDefaultMaxBytes = uint64_t{64} << 20;
   // Streams the answer to `path` through a temporary file that is renamed only on success, so a
   // failed transfer leaves no file and an existing one untouched.
   void SetDownloadFile(std::string path);
@@ -89,9 +95,16 @@ class WebRequest {
   // The answer body (also of an error status); empty while running and when written to a file.
   const std::vector<uint8_t>& data() const;
   std::string text() const;
+  // Hand the body over and keep none of it: TakeText without a copy, TakeData with one. Later reads
+  // of the body find it empty.
+  std::string TakeText();
+  std::vector<uint8_t> TakeData();
   // Headers of the final answer; lookup ignores case, repeated headers are joined with ", ".
   const Headers& responseHeaders() const;
   std::string GetResponseHeader(std::string_view name) const;
+
+  // Bytes of answer bodies every HTTP(S) transfer of the process has received so far, for progress displays.
+  static uint64_t ReceivedBytes();
 
   // Aborts every running transfer without delivering completions and stops the I/O thread.
   // Runs at exit by itself; a later Send starts the thread again.
@@ -115,11 +128,13 @@ class WebRequest {
   std::string contentType_;
   bool hasBody_ = false;
   int timeoutSeconds_ = 0;
+  uint64_t maxBytes_ = kDefaultMaxBytes;
   std::string downloadPath_;
   std::shared_ptr<Owner> owner_;  // completions hold it weakly
   std::shared_ptr<WebTransfer> transfer_;
   mutable WebOutcome outcome_;       // taken over from the transfer once it is done
   mutable bool collected_ = false;
+  mutable std::optional<std::vector<uint8_t>> bytes_;  // the body as bytes, made on the first data()
 };
 
 }  // namespace engine

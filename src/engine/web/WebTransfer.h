@@ -27,6 +27,7 @@ struct WebTransfer {
   std::string contentType;
   WebForm multipartForm;  // used when not empty
   long timeoutSeconds = 0;
+  uint64_t maxBytes = 0;  // largest body taken; 0 is no limit
   std::string downloadPath;
   std::function<void()> onFinished;  // runs on the finishing thread, after `done` is set
 

@@ -81,10 +81,14 @@ bool PathLineMethod::GetCrossPos(const PathLineDirect& line, float minX, float m
       p0.x = std::min(maxX, line.FromX());
       p1.x = std::max(minX, line.ToX());
     }
-    if (line.DifferentY()) {
+    if (line.DifferentY() && line.ToX() != line.FromX()) {
       const float slope = (line.ToY() - line.FromY()) / (line.ToX() - line.FromX());
       p0.y += slope * (p0.x - line.FromX());
       p1.y += slope * (p1.x - line.FromX());
+    } else if (line.DifferentY()) {
+      // A line with no length on the ground (the troop right above or below its end): no slope to follow,
+      // each end keeps its own height.
+      p1.y = line.ToY();
     }
     p0.z = bx;
     p1.z = bx;

@@ -1,7 +1,9 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/log/LogCapture.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -210,6 +212,57 @@ TEST_F(EventsTest, ReparentingUnderInactiveParentDisables) {
   gEvents.clear();
   go->transform()->SetParent(inactive->transform());
   EXPECT_EQ(gEvents, (Events{"r:OnDisable"}));
+}
+
+// A component whose events throw: each failure is logged, the other components still run in that frame,
+// and every later frame runs as usual.
+TEST_F(EventsTest, AnExceptionFromAComponentIsLoggedAndTheFrameLoopGoesOn) {
+  struct Thrower : Recorder {
+    Thrower() : Recorder("t") {}
+    void Awake() override { throw std::runtime_error("awake"); }
+    void Start() override { throw std::runtime_error("start"); }
+    void Update() override { throw std::runtime_error("update"); }
+    void LateUpdate() override { throw 7; }
+    void OnDisable() override { throw std::runtime_error("disable"); }
+    void OnDestroy() override { throw std::runtime_error("destroy"); }
+  };
+  LogCapture log;
+  GameObject* go = GameObject::Create("bad");
+  go->AddComponent<Recorder>("before");
+  Ref<Thrower> bad(go->AddComponent<Thrower>());
+  go->AddComponent<Recorder>("after");
+  ASSERT_TRUE(bad);
+  EXPECT_TRUE(log.Contains("Awake of 'bad' failed: awake"));
+  gEvents.clear();
+  Frames(1);
+  EXPECT_EQ(gEvents, (Events{"before:Start", "after:Start", "before:Update", "after:Update", "before:LateUpdate",
+                             "after:LateUpdate"}));
+  EXPECT_TRUE(log.Contains("Update of 'bad' failed: update"));
+  EXPECT_TRUE(log.Contains("LateUpdate of 'bad' failed: unknown exception"));
+  EXPECT_FALSE(Engine::Instance().inFrame());
+  gEvents.clear();
+  Frames(1);
+  EXPECT_EQ(gEvents, (Events{"before:Update", "after:Update", "before:LateUpdate", "after:LateUpdate"}));
+  Object::Destroy(go);
+  gEvents.clear();
+  Frames(1);
+  EXPECT_EQ(gEvents, (Events{"before:OnDisable", "before:OnDestroy", "after:OnDisable", "after:OnDestroy"}));
+  EXPECT_EQ(Engine::Instance().objectCount(), 0u);
+  Frames(1);
+  EXPECT_EQ(Engine::Instance().objectCount(), 0u);
+}
+
+// A frame hook that throws does not stop the frame either.
+TEST_F(EventsTest, AThrowingFrameHookIsLoggedAndLaterFramesRun) {
+  int runs = 0;
+  const Engine::HookId bad = Engine::Instance().AddHook(FramePhase::Begin, [] { throw std::runtime_error("hook"); });
+  const Engine::HookId good = Engine::Instance().AddHook(FramePhase::End, [&runs] { ++runs; });
+  LogCapture log;
+  Frames(2);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(log.Count("Frame hook failed: hook"), 2u);
+  Engine::Instance().RemoveHook(bad);
+  Engine::Instance().RemoveHook(good);
 }
 
 TEST_F(EventsTest, OnlyOverriddenEveryFrameEventsAreListed) {

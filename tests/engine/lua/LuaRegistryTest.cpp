@@ -84,7 +84,12 @@ void BindRegistryTestClasses(engine::LuaRegistry& r) {
       .Static("OnlyDogs", [](const Dog& d) { return d.name(); });
   r.BindClass<Turret, engine::Behaviour>("Turret")
       .Property("range", &Turret::range, &Turret::range)
-      .Method("Fire", &Turret::Fire);
+      .Range(1, 0, 100)
+      .Method("Fire", &Turret::Fire)
+      .Method("Aim", [](Turret& t, int shots, float range) { return t.Fire(shots) + static_cast<int>(range); })
+      .Range(1, 1, 8)
+      .Range(2, 0.5, 100)
+      .Cap("at most 8 shots a frame");
   r.BindStatic("Calc")
       .Function("Sum", [](const std::vector<int>& xs) {
         int s = 0;
@@ -101,6 +106,12 @@ void BindRegistryTestClasses(engine::LuaRegistry& r) {
       .Function("Len", [](std::string_view s) { return s.size(); })
       .Function("Timers", [](engine::LuaState& state) { return state.timers().count(); })
       .Function("Angry", [](Mood m) { return m == Mood::Angry; })
+      .Function("Big", [](int64_t x) { return static_cast<double>(x); })
+      .Function("Words", [](const std::vector<std::string>& words, std::string_view tag) {
+        return static_cast<int>(words.size() + tag.size());
+      })
+      .Length(1, 3)
+      .Length(2, 4)
       .Function("Pick", [](engine::LuaWholeNumber n) { return "whole " + std::to_string(n.value); })
       .Function("Pick", [](double) { return std::string("number"); });
   // Members added to a class of the engine's set.
@@ -205,8 +216,9 @@ TEST_F(LuaRegistryTest, ContainersNumbersAndInjectedState) {
     local r = Calc.Range(3)
     assert(#r == 3 and r[1] == "#0" and r[3] == "#2")
     assert(Calc.Int(3.9) == 3 and Calc.Int(-3.9) == -3)
-    assert(Calc.Int(1e300) == 2147483647 and Calc.Int(-1e300) == -2147483648 and Calc.Int(0/0) == 0)
-    assert(Calc.Byte(300) == 255 and Calc.Byte(-5) == 0)
+    assert(Calc.Int(2147483647.9) == 2147483647 and Calc.Int(-2147483648.9) == -2147483648)
+    assert(Calc.Byte(255.5) == 255 and Calc.Byte(-0.5) == 0)
+    assert(Calc.Big(2^53) == 2^53 and Calc.Big(-2^63) == -2^63)
     assert(Calc.Len("a\0b") == 3 and Calc.Len(12) == 2)
     assert(Calc.Timers() == 0)
     assert(Calc.Pick(3) == "whole 3" and Calc.Pick(-2^31) == "whole -2147483648")
@@ -216,6 +228,85 @@ TEST_F(LuaRegistryTest, ContainersNumbersAndInjectedState) {
     assert(Calc.Timers() == 1)
   )lua");
   EXPECT_NE(Fail("Calc.Sum({1, 'x'})").find("integer expected, got string"), std::string::npos);
+}
+
+// An integer parameter takes only numbers its type holds: NaN, infinities and values outside it are refused
+// with an error naming the argument, never saturated or converted undefined.
+TEST_F(LuaRegistryTest, IntegersOutsideTheirTypeAreRefused) {
+  for (const char* call : {"Calc.Int(0/0)", "Calc.Int(math.huge)", "Calc.Int(-math.huge)", "Calc.Int(2^31)",
+                           "Calc.Int(-2^31 - 1)", "Calc.Int(1e30)", "Calc.Byte(256)", "Calc.Byte(-1)",
+                           "Calc.Big(2^63)", "Calc.Big(0/0)", "Calc.Angry(2^40)"}) {
+    const std::string error = Fail(call);
+    EXPECT_NE(error.find("(number out of range)"), std::string::npos) << call << ": " << error;
+    EXPECT_NE(error.find("bad argument #1 to 'Calc."), std::string::npos) << call << ": " << error;
+  }
+  engine::GameObject* go = engine::GameObject::Create("turret");
+  lua().SetGlobal("t", go->AddComponent<Turret>());
+  EXPECT_NE(Fail("t:Fire(2^32)").find("bad argument #2 to 'Turret:Fire' (number out of range)"), std::string::npos);
+  EXPECT_NE(Fail("Calc.Sum({1, 0/0})").find("bad argument #1 to 'Calc.Sum' (item 2: number out of range)"),
+            std::string::npos);
+}
+
+// Declared caps are checked before the native runs: a refused value changes nothing; the caps are described.
+TEST_F(LuaRegistryTest, DeclaredLimitsRefuseBeforeTheCall) {
+  engine::GameObject* go = engine::GameObject::Create("turret");
+  Turret* turret = go->AddComponent<Turret>();
+  lua().SetGlobal("t", turret);
+  Run("assert(t:Aim(8, 100) == 108 and t:Aim(1, 0.5) == 9)");
+  struct Case {
+    const char* code;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"t:Aim(9, 1)", "bad argument #2 to 'Turret:Aim' (number out of range: integer 1..8)"},
+           Case{"t:Aim(0, 1)", "bad argument #2 to 'Turret:Aim' (number out of range: integer 1..8)"},
+           Case{"t:Aim(1, 0/0)", "bad argument #3 to 'Turret:Aim' (number out of range: number 0.5..100)"},
+           Case{"t:Aim(1, 0.25)", "bad argument #3 to 'Turret:Aim' (number out of range: number 0.5..100)"},
+           Case{"t.range = -1", "bad argument #2 to 'Turret.range' (number out of range: number 0..100)"},
+           Case{"t.range = 0/0", "bad argument #2 to 'Turret.range' (number out of range: number 0..100)"},
+           Case{"Calc.Words({'a', 'b', 'c', 'd'}, '')", "bad argument #1 to 'Calc.Words' (table of more than 3 items)"},
+           Case{"Calc.Words({}, 'abcde')", "bad argument #2 to 'Calc.Words' (string of more than 4 bytes)"},
+       }) {
+    const std::string error = Fail(c.code);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.code << ": " << error;
+  }
+  EXPECT_EQ(turret->fired, 9) << "a refused call does not reach the native";
+  EXPECT_FLOAT_EQ(turret->range, 5);
+  Run("t.range = 100 assert(Calc.Words({'a', 'b', 'c'}, 'abcd') == 7)");
+  EXPECT_FLOAT_EQ(turret->range, 100);
+
+  engine::LuaRegistry r;
+  engine::EngineBindings::Register(r);
+  r.SetCurrentSet(engine::LuaBindingSet::Client);
+  BindRegistryTestClasses(r);
+  const std::string text = r.Describe(engine::LuaBindingSet::Client);
+  for (const char* line : {
+           "- method `Turret:Aim(integer 1..8, number 0.5..100) -> integer` — at most 8 shots a frame",
+           "- property `Turret.range: number` (read-write, 0..100)",
+           "- function `Calc.Words(string[] of at most 3 items, string of at most 4 bytes) -> integer`",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+// A list's length is what its table claims, which a few keys far apart can make huge: a claim past the cap
+// is refused before anything is allocated or walked.
+TEST_F(LuaRegistryTest, ListsLongerThanTheCapAreRefused) {
+  // A table whose array part is full and whose hash part holds keys 17, 34, 68, ...: its length is the last.
+  const std::string error = Fail(R"lua(
+    local parts = {}
+    for i = 1, 16 do parts[#parts + 1] = "1" end
+    for i = 1, 40 do parts[#parts + 1] = "x" .. i .. " = 1" end
+    local t = loadstring("return {" .. table.concat(parts, ",") .. "}")()
+    for i = 1, 40 do t["x" .. i] = nil end
+    local k = 17
+    while k < 2^30 do t[k] = 1 k = k * 2 end
+    assert(#t > 2^28, #t)
+    Calc.Sum(t)
+  )lua");
+  EXPECT_NE(error.find("bad argument #1 to 'Calc.Sum' (integer[] of at most 1048576 items expected"),
+            std::string::npos)
+      << error;
 }
 
 TEST(LuaRegistryDescribe, ListsMembersAndRefusesDuplicates) {

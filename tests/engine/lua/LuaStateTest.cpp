@@ -38,7 +38,11 @@ void BindStateTestNatives(engine::LuaRegistry& r) {
                 })
       .Function("Twice", [](int x) { return 2 * x; })
       .Function("CallBack", [](const LuaFunction& f, double x) { return f.Call({LuaValue(x)}).AsNumber(); })
-      .Function("DisposeState", [] { gServer->DisposeMainState(); });
+      .Function("DisposeState", [] { gServer->DisposeMainState(); })
+      .Function("Hold", [](std::string_view s, const LuaFunction& f) {
+        f.Call({});
+        return std::string(s);
+      });
 }
 
 class LuaStateTest : public vtest::LuaTest {
@@ -119,6 +123,48 @@ TEST_F(LuaStateTest, NativeEscapesAreAbsent) {
     assert(not pcall(require, "ffi"))
     assert(os.time ~= nil and io.open ~= nil and string.format ~= nil and bit.band ~= nil)
   )lua");
+}
+
+// The host's own values stay out of scripts' reach: the registry is not handed out, and the upvalues and
+// frame slots of natives (their binding record, the arguments they read) cannot be rewritten.
+TEST_F(LuaStateTest, TheDebugLibraryCannotReachTheHostsValues) {
+  Run(R"lua(
+    assert(debug.getregistry == nil and debug.traceback ~= nil and debug.getinfo ~= nil)
+    local ok, err = pcall(debug.setupvalue, Native.Twice, 1, "x")
+    assert(not ok and err:find("cannot change the upvalues of a native function"), err)
+    assert(Native.Twice(2) == 4)
+    local f = function() return ok end
+    assert(debug.setupvalue(f, 1, "changed") == "ok" and f() == "changed", "Lua functions still may")
+
+    local text = ("abc"):rep(1000)
+    local seen
+    local kept = Native.Hold(text:sub(1, 2000), function()
+      local mine = 1
+      assert(debug.setlocal(1, 1, 2) == "mine" and mine == 2, "own frames still may")
+      assert(debug.getinfo(2, "S").what == "C")
+      seen = select(2, pcall(debug.setlocal, 3, 1, 42))
+      collectgarbage("collect")
+    end)
+    assert(seen:find("cannot change the locals of a native function"), seen)
+    assert(kept == text:sub(1, 2000))
+  )lua");
+}
+
+// Whatever the registry holds, the state finds its owner: it is not kept where a script could write.
+TEST_F(LuaStateTest, TheOwnerIsNotKeptInTheRegistry) {
+  lua_State* L = lua().L();
+  lua_State* thread = lua_newthread(L);
+  const int threadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, -1);
+    lua_pushliteral(L, "overwritten");
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  EXPECT_EQ(engine::LuaState::From(L), &lua());
+  EXPECT_EQ(engine::LuaState::From(thread), &lua());
+  luaL_unref(L, LUA_REGISTRYINDEX, threadRef);
 }
 
 TEST_F(LuaStateTest, RequireGoesThroughTheLoaderHook) {

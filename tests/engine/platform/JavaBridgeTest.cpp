@@ -152,6 +152,41 @@ TEST_F(JavaBridgeTest, DesktopDefaultsAnswerTheDeviceQueriesWithTheirTypes) {
             JavaBridge::CallStatic<std::string>(kDevice, "GetDeviceID"));
 }
 
+TEST_F(JavaBridgeTest, StaticFieldsAreReadApartFromMethods) {
+  constexpr const char* kConnector = "com.vantorplay.googleplatform.GoogleConnector";
+  int reads = 0;
+  ASSERT_TRUE(JavaBridge::RegisterStaticField(kConnector, "errorcode", [&reads] { return JavaValue(++reads); }));
+  EXPECT_EQ(JavaBridge::GetStaticField<int32_t>(kConnector, "errorcode"), 1);
+  EXPECT_EQ(JavaBridge::GetStaticField<int32_t>(kConnector, "errorcode"), 2) << "read anew each time";
+  // A field is no method, and the other way round.
+  EXPECT_THROW(JavaBridge::CallStatic(kConnector, "errorcode"), JavaException);
+  JavaBridge::Register(kConnector, "connect", [](const JavaArgs&) { return JavaValue(); });
+  try {
+    JavaBridge::GetStaticField(kConnector, "connect");
+    ADD_FAILURE() << "no failure";
+  } catch (const JavaException& e) {
+    EXPECT_STREQ(e.what(), "java.lang.NoSuchFieldError: no static field \"connect\" in class "
+                           "com.vantorplay.googleplatform.GoogleConnector");
+  }
+  EXPECT_THROW(JavaBridge::GetStaticField("com.example.Missing", "x"), JavaException);
+  EXPECT_THROW(JavaBridge::GetStaticField<std::string>(kConnector, "errorcode"), JavaException);
+  JavaBridge::RegisterStaticField(kConnector, "broken", [] () -> JavaValue { throw std::runtime_error("no SDK"); });
+  EXPECT_THROW(JavaBridge::GetStaticField(kConnector, "broken"), JavaException);
+  EXPECT_FALSE(JavaBridge::RegisterStaticField(kConnector, "", JavaValue(1)));
+
+  EXPECT_TRUE(JavaBridge::UnregisterStaticField(kConnector, "errorcode"));
+  EXPECT_FALSE(JavaBridge::UnregisterStaticField(kConnector, "errorcode"));
+  JavaBridge::ResetToDefaults();
+  EXPECT_THROW(JavaBridge::GetStaticField(kConnector, "broken"), JavaException);
+
+  // The desktop player runs one activity: an object, handed back to Java as it is.
+  const auto activity =
+      JavaBridge::GetStaticField<engine::JavaObject>(JavaBridge::kPlayerClass, JavaBridge::kCurrentActivityField);
+  EXPECT_EQ(JavaValue(activity).type(), JavaValue::Type::Object);
+  EXPECT_EQ(JavaValue(activity).As<engine::JavaObject>(), activity);
+  EXPECT_FALSE(JavaValue(activity).As<std::string>());
+}
+
 TEST_F(JavaBridgeTest, AHandlerMayCallAndRegisterOthers) {
   JavaBridge::Register(kBridge, "Inner",
                        [](const JavaArgs& args) { return JavaValue(args.at(0).As<int32_t>().value() * 2); });

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/threading/MainThreadQueue.h"
+#include "support/ProcessStats.h"
 
 using engine::MainThreadQueue;
 using engine::WebForm;
@@ -165,6 +167,19 @@ class WebRequestTest : public ::testing::Test {
                                  return true;
                                });
     });
+    // "n" bytes with a Content-Length that says so; "/endless" sends without a length and never ends.
+    // Both count what the client took.
+    server_.Get("/sized", [this](const httplib::Request& req, httplib::Response& res) {
+      const size_t size = std::stoul(req.get_param_value("n"));
+      res.set_content_provider(size, "application/octet-stream", [this](size_t offset, size_t length, httplib::DataSink& sink) {
+        return Send(sink, offset, length);
+      });
+    });
+    server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+        return Send(sink, offset, SIZE_MAX);
+      });
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -194,7 +209,17 @@ class WebRequestTest : public ::testing::Test {
     return seen_;
   }
 
+  bool Send(httplib::DataSink& sink, size_t offset, size_t length) {
+    static const std::string chunk(64 << 10, 'z');
+    const size_t n = std::min(length, chunk.size());
+    if (!sink.write(chunk.data(), n)) return false;
+    sent_ += n;
+    (void)offset;
+    return true;
+  }
+
   static constexpr size_t kHalfSize = 200000;
+  std::atomic<uint64_t> sent_{0};
 
   httplib::Server server_;
   std::thread thread_;
@@ -409,6 +434,71 @@ TEST_F(WebRequestTest, DownloadToFileReplacesOnlyOnSuccess) {
   EXPECT_NE(noFolder.error().find("missing/out.bin"), std::string::npos) << noFolder.error();
 }
 
+// A body is taken up to its limit and no further: a Content-Length over it is refused before the body,
+// an answer without one is cut at the limit. In memory or into a file, nothing larger is kept.
+TEST_F(WebRequestTest, AnswersLargerThanTheLimitAreRefused) {
+  constexpr uint64_t kMax = 1 << 20;
+  struct Case {
+    std::string path;
+    bool toFile;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/sized?n=1048576", false, true},          // exactly the limit
+      {"/sized?n=1048576", true, true},
+      {"/sized?n=1048577", false, false},         // one byte more, announced
+      {"/sized?n=4294967296", true, false},       // 4 GiB announced
+      {"/endless", false, false},                 // no length, no end
+      {"/endless", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.toFile ? " to a file" : " in memory"));
+    sent_ = 0;
+    std::filesystem::remove(Path("out.bin"));
+    vtest::PeakRssGrowth memory;
+    WebRequest request = WebRequest::Get(Url(c.path));
+    request.SetMaxBytes(kMax);
+    if (c.toFile) request.SetDownloadFile(Path("out.bin"));
+    ASSERT_TRUE(request.Send());
+    ASSERT_TRUE(Await(request));
+    if (c.ok) {
+      EXPECT_EQ(request.result(), WebRequestResult::Success) << request.error();
+      EXPECT_EQ(c.toFile ? std::filesystem::file_size(Path("out.bin")) : request.data().size(), kMax);
+      continue;
+    }
+    EXPECT_EQ(request.result(), WebRequestResult::DataProcessingError);
+    EXPECT_NE(request.error().find("limit of 1048576 bytes"), std::string::npos) << request.error();
+    EXPECT_TRUE(request.data().empty());
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{}) << "nothing of the answer stays on disk";
+    // The server stops once the client has gone: what it got into the socket is bounded by the limit and
+    // the loopback buffers, however much the answer claimed or would have sent.
+    ASSERT_TRUE(AwaitCondition([&] {
+      const uint64_t before = sent_;
+      std::this_thread::yield();
+      return sent_ == before;
+    }));
+    EXPECT_LT(sent_.load(), kMax + (32u << 20));
+    if (memory.ok()) EXPECT_LT(memory.bytes(), uint64_t{64} << 20);
+  }
+}
+
+TEST_F(WebRequestTest, TakingTheBodyHandsItOverOnce) {
+  WebRequest request = WebRequest::Get(Url("/hello"));
+  ASSERT_TRUE(request.Send());
+  ASSERT_TRUE(Await(request));
+  EXPECT_EQ(request.TakeText(), "hello world");
+  EXPECT_TRUE(request.data().empty());
+  EXPECT_EQ(request.TakeText(), "");
+
+  WebRequest bytes = WebRequest::Get(Url("/hello"));
+  ASSERT_TRUE(bytes.Send());
+  ASSERT_TRUE(Await(bytes));
+  EXPECT_EQ(bytes.data().size(), 11u);
+  const std::vector<uint8_t> taken = bytes.TakeData();
+  EXPECT_EQ(std::string(taken.begin(), taken.end()), "hello world");
+  EXPECT_EQ(bytes.text(), "");
+}
+
 TEST_F(WebRequestTest, ProgressFollowsTheBytes) {
   WebRequest request = WebRequest::Get(Url("/half"));
   ASSERT_TRUE(request.Send());
@@ -590,4 +680,31 @@ TEST_F(WebRequestTest, LocalFileAndPackageUrlsReadLikeTheWeb) {
   EXPECT_EQ(copy.result(), WebRequestResult::Success) << copy.error();
   EXPECT_EQ(ReadFile(Path("bundle")), binary);
   ASSERT_TRUE(DrainUntil([&] { return called; }));
+}
+
+TEST_F(WebRequestTest, LocalFilesAndPackageEntriesLargerThanTheLimitAreRefused) {
+  WriteFile(Path("big.txt"), std::string(5000, 'b'));
+  const std::string apk = Path("app.apk");
+  WriteZip(apk, {{"assets/big", std::string(5000, 'b')}, {"assets/small", "small"}});
+  struct Case {
+    std::string url;
+    uint64_t limit;
+    WebRequestResult result;
+  };
+  const Case cases[] = {
+      {"file://" + Path("big.txt"), 4999, WebRequestResult::DataProcessingError},
+      {"file://" + Path("big.txt"), 5000, WebRequestResult::Success},
+      {"jar:file://" + apk + "!/assets/big", 4999, WebRequestResult::DataProcessingError},
+      {"jar:file://" + apk + "!/assets/big", 5000, WebRequestResult::Success},
+      {"jar:file://" + apk + "!/assets/small", 4999, WebRequestResult::Success},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url + " limit " + std::to_string(c.limit));
+    WebRequest request = WebRequest::Get(c.url);
+    request.SetMaxBytes(c.limit);
+    ASSERT_TRUE(request.Send());
+    ASSERT_TRUE(Await(request));
+    EXPECT_EQ(request.result(), c.result) << request.error();
+    if (c.result != WebRequestResult::Success) EXPECT_TRUE(request.data().empty());
+  }
 }
