@@ -94,7 +94,9 @@ engine::Routine DownLoadTask::ReqWWW(DownloadBehaviour* scheduler) {
   switch (info.type) {
     case DownloadInfo::Type::Decompress: {
       const std::string staged = ResManager::GetLocalPath(bundle + kNewSuffix);
-      co_await RunInpackTo(bundle, staged, [this, staged](const std::string& name) { VerifyAndFinish(name, staged); });
+      co_await RunInpackTo(
+          bundle, staged, [this, staged](const std::string& name) { VerifyAndFinish(name, staged, &inpackDigest_); },
+          &inpackDigest_);
       if (done) {
         Logger::Log("Cache in streamingassets: " + bundle);
         co_return;
@@ -229,14 +231,15 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   const std::string newPath = ResManager::GetLocalPath(bundle + kNewSuffix);
   std::string error;
   // The new version appears only when the whole patch applied; the old file is never touched.
-  const bool applied = Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error);
+  std::string digest;
+  const bool applied = Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error, &digest);
   RemoveFile(patchFile);
   if (!applied) {
     Logger::LogError("Failed to patch " + bundle + ": " + error);
     co_return;
   }
   Logger::Log("Patched:" + bundle);
-  VerifyAndFinish(bundle, newPath);
+  VerifyAndFinish(bundle, newPath, &digest);
 }
 
 engine::Routine DownLoadTask::Download(std::string url) {
@@ -261,16 +264,17 @@ engine::Routine DownLoadTask::Download(std::string url) {
   std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(raw, dest, maxDecoded);
   co_await decode;
   RemoveFile(raw);
-  if (decode->Success()) VerifyAndFinish(name, dest);
+  if (decode->Success()) VerifyAndFinish(name, dest, &decode->Digest());
 }
 
-bool DownLoadTask::VerifyAndFinish(const std::string& bundle, const std::string& path) {
+bool DownLoadTask::VerifyAndFinish(const std::string& bundle, const std::string& path, const std::string* digest) {
   if (bundle == kManifestName) {
     Finish(bundle);
     return true;
   }
-  // Checked whenever the item has a hash: what lands in the cache is trusted from here on.
-  if (info.item.hash && !info.item.hash->empty() && ComputeFileMD5(path) != *info.item.hash) {
+  // Checked whenever the item has a hash: what lands in the cache is trusted from here on. A digest taken
+  // while writing is of the very bytes in the file; an empty one (MD5 failed) never matches.
+  if (info.item.hash && !info.item.hash->empty() && (digest ? *digest : ComputeFileMD5(path)) != *info.item.hash) {
     RemoveFile(path);
     if (Priority() <= 9) verifyFailed = true;
     PostEvent("BundleDownloadError", ResManager::GetCdnUrl(bundle));
@@ -314,7 +318,7 @@ engine::Routine DownLoadTask::RunInpack(std::string bundle, Vantor::Callback<con
 }
 
 engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
-                                          Vantor::Callback<const std::string&> completion) {
+                                          Vantor::Callback<const std::string&> completion, std::string* digest) {
   if (!Vantor::IsSafeResourceName(bundle)) {
     Logger::LogError("Refused to copy a bundle with an unsafe name: " + Vantor::PrintableName(bundle));
     co_return;
@@ -342,6 +346,7 @@ engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
   std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(std::move(bytes), dest, maxDecoded);
   co_await decode;
   if (decode->Success()) {
+    if (digest) *digest = decode->Digest();
     if (completion) completion(bundle);
     Logger::Log("Success to run inpack: " + bundle);
   } else {

@@ -40,6 +40,42 @@ struct DigestContext {
 
 }  // namespace
 
+MD5Hash::Running::Running() : ctx_(EVP_MD_CTX_new()) {
+  EVP_MD_CTX* ctx = static_cast<EVP_MD_CTX*>(ctx_);
+  if (ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
+    EVP_MD_CTX_free(ctx);
+    ctx_ = nullptr;
+  }
+}
+
+MD5Hash::Running::~Running() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_)); }
+
+void MD5Hash::Running::Update(const void* data, size_t size) {
+  EVP_MD_CTX* ctx = static_cast<EVP_MD_CTX*>(ctx_);
+  if (ctx && EVP_DigestUpdate(ctx, data, size) != 1) {
+    EVP_MD_CTX_free(ctx);
+    ctx_ = nullptr;
+  }
+}
+
+std::string MD5Hash::Running::Hex() {
+  EVP_MD_CTX* ctx = static_cast<EVP_MD_CTX*>(ctx_);
+  if (!ctx) return {};
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const bool ok = EVP_DigestFinal_ex(ctx, digest, &length) == 1;
+  EVP_MD_CTX_free(ctx);
+  ctx_ = nullptr;
+  if (!ok) return {};
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex(length * 2, '0');
+  for (unsigned i = 0; i < length; ++i) {
+    hex[2 * i] = kDigits[digest[i] >> 4];
+    hex[2 * i + 1] = kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
 std::optional<std::string> MD5Hash::ComputeFile(const std::string& path, std::string* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
