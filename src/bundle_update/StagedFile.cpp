@@ -72,7 +72,7 @@ bool StagedFile::Open(const std::string& target, std::string* error) {
   return false;
 }
 
-void StagedFile::KeepDigest() { digest_ = std::make_unique<MD5Hash::Running>(); }
+void StagedFile::KeepDigest() { digest_ = std::make_unique<MD5Hash::Background>(); }
 
 std::string StagedFile::TakeDigest() {
   if (!digest_) return {};

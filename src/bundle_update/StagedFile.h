@@ -20,8 +20,8 @@ class StagedFile {
   bool Open(const std::string& target, std::string* error);
   // Writes all of data (unbuffered: callers hand over large chunks).
   bool Write(const void* data, size_t size, std::string* error);
-  // From now on every written byte also goes into an MD5 digest, so the new file needs no second read
-  // for its check.
+  // From now on every written byte also goes into an MD5 digest (on a thread of its own, beside the
+  // writer), so the new file needs no second read for its check.
   void KeepDigest();
   // The digest of everything written (upper-case hex); empty unless kept, and once taken.
   std::string TakeDigest();
@@ -43,7 +43,7 @@ class StagedFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
-  std::unique_ptr<MD5Hash::Running> digest_;
+  std::unique_ptr<MD5Hash::Background> digest_;
 };
 
 }  // namespace Vantor
