@@ -222,6 +222,8 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   // The planner's estimate of a patch task is the patch size the remote manifest gives.
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, patchFile, kPatchTimeoutSeconds,
                                                                     Vantor::TransferLimits::ForKilobytes(Size()));
+  // Sent now, not at the first poll a frame later: an update is a chain of such waits.
+  transfer->keepWaiting();
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("patch error: " + Masked(url) + ":" + *transfer->error);
@@ -254,6 +256,8 @@ engine::Routine DownLoadTask::Download(std::string url) {
   const uint64_t maxDecoded =
       manifest ? Vantor::AssetsRes::FullManifest::kMaxTextSize : Vantor::TransferLimits::DecodedCap(maxBytes);
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, raw, kDownloadTimeoutSeconds, maxBytes);
+  // Sent now, not at the first poll a frame later: an update is a chain of such waits.
+  transfer->keepWaiting();
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("download error: " + Masked(url) + ":" + *transfer->error);
