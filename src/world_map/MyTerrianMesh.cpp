@@ -46,6 +46,7 @@ void MyTerrianMesh::OnInitiated() {
   lengthsAdded_.assign(static_cast<size_t>(layers_), 0);
   runBase_.assign(static_cast<size_t>(layers_), 0);
   runWritten_.assign(static_cast<size_t>(layers_), 0);
+  runOldSize_.assign(static_cast<size_t>(layers_), 0);
   // A new start: the next build carries nothing over.
   scaledCellSize = 0.0f;
   reuse_ = false;
@@ -244,32 +245,41 @@ const uint32_t* MyTerrianMesh::PrevRanges(int32_t c, int32_t r) const {
 
 void MyTerrianMesh::RecordCell(int32_t c, int32_t r) {
   size_t most = 0;
+  const size_t* before = lengthsBefore_.data();
+  const size_t* added = lengthsAdded_.data();
+  uint32_t* ranges = &cellRanges_[RangeIndex(c, r, 0)];
   for (int32_t l = 0; l < layers_; ++l) {
-    const size_t before = lengthsBefore_[l];
-    const size_t added = lengthsAdded_[l];
-    most = std::max(most, added);
+    most = std::max(most, added[l]);
     // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
     // cell instead of copying a wrong range.
-    cellRanges_[RangeIndex(c, r, l)] = added == 0 || before > kRangeLimit || added > kRangeLimit
-                                           ? 0u
-                                           : static_cast<uint32_t>(before) | (static_cast<uint32_t>(added) << 16);
+    ranges[l] = added[l] == 0 || before[l] > kRangeLimit || added[l] > kRangeLimit
+                    ? 0u
+                    : static_cast<uint32_t>(before[l]) | (static_cast<uint32_t>(added[l]) << 16);
   }
   cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
 }
 
 void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
+  const int32_t layers = layers_;
+  size_t* base = runBase_.data();
+  size_t* written = runWritten_.data();
+  size_t* oldSize = runOldSize_.data();
   // Room for every range of the run at once (a range reaching past its old list copies what is there).
-  for (int32_t l = 0; l < layers_; ++l) {
-    const size_t oldSize = prevZoneIndices_[l].size();
-    size_t total = 0;
-    for (int32_t c = c0; c < c1; ++c) {
-      const uint32_t packed = PrevRanges(c, r)[l];
-      const size_t start = packed & 0xFFFFu;
-      if (start < oldSize) total += std::min(start + (packed >> 16), oldSize) - start;
+  for (int32_t l = 0; l < layers; ++l) {
+    oldSize[l] = prevZoneIndices_[l].size();
+    written[l] = 0;  // the run's totals first
+  }
+  for (int32_t c = c0; c < c1; ++c) {
+    const uint32_t* ranges = PrevRanges(c, r);
+    for (int32_t l = 0; l < layers; ++l) {
+      const size_t start = ranges[l] & 0xFFFFu;
+      if (start < oldSize[l]) written[l] += std::min(start + (ranges[l] >> 16), oldSize[l]) - start;
     }
-    runBase_[l] = zoneIndices_[l].size();
-    runWritten_[l] = 0;
-    zoneIndices_[l].resize(runBase_[l] + total);
+  }
+  for (int32_t l = 0; l < layers; ++l) {
+    base[l] = zoneIndices_[l].size();
+    zoneIndices_[l].resize(base[l] + written[l]);
+    written[l] = 0;
   }
   // oldToNew_ has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
@@ -280,24 +290,25 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew_.data();
+  size_t* before = lengthsBefore_.data();
+  size_t* added = lengthsAdded_.data();
   for (int32_t c = c0; c < c1; ++c) {
     const uint32_t* ranges = PrevRanges(c, r);
-    for (int32_t l = 0; l < layers_; ++l) {
-      lengthsBefore_[l] = runBase_[l] + runWritten_[l];
-      lengthsAdded_[l] = 0;
+    for (int32_t l = 0; l < layers; ++l) {
+      before[l] = base[l] + written[l];
+      added[l] = 0;
       const uint32_t packed = ranges[l];
-      const std::vector<uint32_t>& prevList = prevZoneIndices_[l];
       const size_t start = packed & 0xFFFFu;
-      const size_t end = std::min(start + (packed >> 16), prevList.size());
+      const size_t end = std::min(start + (packed >> 16), oldSize[l]);
       if (packed == 0 || start >= end) continue;
-      const size_t w = RenumberOldIndices(prevList.data() + start, end - start, oldCount, map, fresh, pending, next,
-                                          zoneIndices_[l].data() + lengthsBefore_[l]);
-      runWritten_[l] += w;
-      lengthsAdded_[l] = w;
+      const size_t w = RenumberOldIndices(prevZoneIndices_[l].data() + start, end - start, oldCount, map, fresh,
+                                          pending, next, zoneIndices_[l].data() + before[l]);
+      written[l] += w;
+      added[l] = w;
     }
     RecordCell(c, r);
   }
-  for (int32_t l = 0; l < layers_; ++l) zoneIndices_[l].resize(runBase_[l] + runWritten_[l]);
+  for (int32_t l = 0; l < layers; ++l) zoneIndices_[l].resize(base[l] + written[l]);
   pendingOld_ = pending;
   vertexCount = next;
 }

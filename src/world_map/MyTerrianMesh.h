@@ -74,7 +74,7 @@ class MyTerrianMesh : public MyDynamicMesh {
   std::vector<engine::Vector3> prevVertices_;
   std::vector<std::vector<uint32_t>> zoneIndices_, prevZoneIndices_;
   std::vector<uint8_t> zoneFlags_;
-  std::vector<size_t> lengthsBefore_, lengthsAdded_, runBase_, runWritten_;
+  std::vector<size_t> lengthsBefore_, lengthsAdded_, runBase_, runWritten_, runOldSize_;
   std::vector<uint32_t> freshOld_;  // previous vertices numbered but not yet copied
   size_t pendingOld_ = 0;
   // Zone value per sub-grid point, valid where the stamp is this build's.
