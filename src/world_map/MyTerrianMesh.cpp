@@ -336,22 +336,21 @@ void MyTerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once.
-  const size_t base = vertices.size();
-  vertices.resize(base + n);
-  uvs.resize(base + n);
-  colors_.resize(base + n);
-  Vector3* vp = vertices.data() + base;
-  Vector2* up = uvs.data() + base;
-  Color* cp = colors_.data() + base;
+  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  auto grow = [n](auto& v) {
+    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+  };
+  grow(vertices);
+  grow(uvs);
+  grow(colors_);
   const uint32_t* fresh = freshOld_.data();
   const Vector3 d = delta, origin = terrainPos;
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
     const Vector3 p = prevVertices_[o] + d;
-    vp[k] = p;
-    up[k] = GroundUVAt(p.x + origin.x, p.z + origin.z, uvOffsetU, uvOffsetV);
-    cp[k] = prevColors_[o];
+    vertices.push_back(p);
+    uvs.push_back(GroundUVAt(p.x + origin.x, p.z + origin.z, uvOffsetU, uvOffsetV));
+    colors_.push_back(prevColors_[o]);
   }
 }
 

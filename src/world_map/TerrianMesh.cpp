@@ -261,23 +261,22 @@ void TerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once.
-  const size_t base = vertices.size();
-  vertices.resize(base + n);
-  uvs.resize(base + n);
-  colors.resize(base + n);
-  Vector3* vp = vertices.data() + base;
-  Vector2* up = uvs.data() + base;
-  Color* cp = colors.data() + base;
+  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  auto grow = [n](auto& v) {
+    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+  };
+  grow(vertices);
+  grow(uvs);
+  grow(colors);
   const uint32_t* fresh = freshOld_.data();
   const Vector3 d = delta, origin = terrainPos;
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
     const Vector3 p = prevVertices[o] + d;
-    vp[k] = p;
+    vertices.push_back(p);
     const float wx = p.x + origin.x, wz = p.z + origin.z;
-    up[k] = GroundUVAt(wx, wz, uvOffsetU, uvOffsetV);
-    cp[k] = allianceChanged ? GetVertexColor(wx, wz) : prevColors[o];
+    uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
+    colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
   }
 }
 
