@@ -1,6 +1,7 @@
 #include "march/UpdateManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -36,9 +37,12 @@ constexpr uint32_t kNone = UINT32_MAX;
 // live entry equal to a delegate; each entry links to the live equal one before it.
 struct UpdateManager::UpdateEvent::State {
   struct Entry {
+    Entry(const UpdateDelegate& cb, uint32_t prev, uint32_t* slot) : callback(cb), prevEqual(prev), lastSlot(slot) {}
+    Entry(UpdateDelegate&& cb, uint32_t prev, uint32_t* slot) : callback(std::move(cb)), prevEqual(prev), lastSlot(slot) {}
     UpdateDelegate callback;
     uint32_t prevEqual;
-    bool alive;
+    // Written under the lock; a run reads it without, just before the call.
+    std::atomic<bool> alive{true};
     uint32_t* lastSlot;  // its key's value in `last` (map nodes stay put)
   };
   mutable std::mutex mutex;
@@ -59,11 +63,11 @@ struct UpdateManager::UpdateEvent::State {
     std::deque<Entry> kept;
     for (size_t i = 0; i < entries.size(); ++i) {
       Entry& e = entries[i];
-      if (!e.alive) continue;
+      if (!e.alive.load(std::memory_order_relaxed)) continue;
       const uint32_t index = static_cast<uint32_t>(kept.size());
       moved[i] = index;
       if (*e.lastSlot == i) *e.lastSlot = index;
-      kept.push_back(Entry{std::move(e.callback), e.prevEqual == kNone ? kNone : moved[e.prevEqual], true, e.lastSlot});
+      kept.emplace_back(std::move(e.callback), e.prevEqual == kNone ? kNone : moved[e.prevEqual], e.lastSlot);
     }
     entries.swap(kept);
   }
@@ -81,7 +85,7 @@ void UpdateManager::UpdateEvent::Add(const UpdateDelegate& callback) {
   auto [it, fresh] = s.last.try_emplace(callback.key(), index);
   const uint32_t prev = fresh ? kNone : it->second;
   it->second = index;
-  s.entries.push_back(State::Entry{callback, prev, true, &it->second});
+  s.entries.emplace_back(callback, prev, &it->second);
   ++s.live;
 }
 
@@ -97,12 +101,12 @@ void UpdateManager::UpdateEvent::Replace(const UpdateDelegate& callback) {
   uint32_t prev = kNone;
   if (!fresh) {
     State::Entry& old = s.entries[it->second];
-    old.alive = false;
+    old.alive.store(false, std::memory_order_relaxed);
     prev = old.prevEqual;
     it->second = index;
     --s.live;
   }
-  s.entries.push_back(State::Entry{callback, prev, true, &it->second});
+  s.entries.emplace_back(callback, prev, &it->second);
   ++s.live;
   s.CompactIfWorthIt();
 }
@@ -113,7 +117,7 @@ void UpdateManager::UpdateEvent::Remove(const UpdateDelegate& callback) {
   const auto it = s.last.find(callback.key());
   if (it == s.last.end()) return;
   State::Entry& e = s.entries[it->second];
-  e.alive = false;  // its callable stays in place: a run may be inside it right now
+  e.alive.store(false, std::memory_order_relaxed);  // its callable stays in place: a run may be inside it
   if (e.prevEqual == kNone) {
     s.last.erase(it);
   } else {
@@ -147,21 +151,28 @@ void UpdateManager::UpdateEvent::Invoke() {
       s.CompactIfWorthIt();
     }
   } runEnd{s};
-  for (size_t i = 0; i < end; ++i) {
-    const UpdateDelegate* callback = nullptr;
+  // The entries' places are taken a batch at a time under the lock (the deque may grow meanwhile, but no
+  // compaction moves an entry during a run); each entry's flag is read again right before its call, so one
+  // removed by an earlier callback of the batch is skipped.
+  constexpr size_t kBatch = 64;
+  State::Entry* batch[kBatch];
+  for (size_t i = 0; i < end; i += kBatch) {
+    const size_t n = std::min(kBatch, end - i);
     {
       const std::lock_guard lock(s.mutex);
-      if (s.entries[i].alive) callback = &s.entries[i].callback;
+      for (size_t k = 0; k < n; ++k) batch[k] = &s.entries[i + k];
     }
-    if (!callback) continue;
-    // Called outside the lock: it may subscribe or unsubscribe; no compaction moves it meanwhile. One
-    // failing callback is skipped; the others and the ticker's own bookkeeping go on.
-    try {
-      (*callback)();
-    } catch (const std::exception& e) {
-      engine::Log::Exception(std::string("Route ticker callback failed: ") + e.what());
-    } catch (...) {
-      engine::Log::Exception("Route ticker callback failed");
+    for (size_t k = 0; k < n; ++k) {
+      if (!batch[k]->alive.load(std::memory_order_relaxed)) continue;
+      // Called outside the lock: it may subscribe or unsubscribe. One failing callback is skipped; the
+      // others and the ticker's own bookkeeping go on.
+      try {
+        batch[k]->callback();
+      } catch (const std::exception& e) {
+        engine::Log::Exception(std::string("Route ticker callback failed: ") + e.what());
+      } catch (...) {
+        engine::Log::Exception("Route ticker callback failed");
+      }
     }
   }
 }
