@@ -1,9 +1,12 @@
 // The island ground's rebuild when the window scrolls by one cell (cells seen before are carried over)
-// against a rebuild after a zoom change (everything meshed anew), and one territory border build.
+// against a rebuild after a zoom change (everything meshed anew), one territory border build, and the
+// territory tint built from 20,000 rectangles beside the quadratic selection sort it used to pay for.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -91,6 +94,55 @@ void BM_IslandBorderBuild(benchmark::State& state) {
   Engine::Instance().Reset();
 }
 BENCHMARK(BM_IslandBorderBuild)->Unit(benchmark::kMicrosecond);
+
+// 20,000 rectangles of 1 to 4 tiles scattered over the 160 × 120 tile mask of the bench window; two
+// different lists, so every call rebuilds.
+std::vector<float> AllianceRects(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<float> r;
+  for (int i = 0; i < 20000; ++i) {
+    r.push_back(static_cast<float>(400 + rng() % 156));
+    r.push_back(static_cast<float>(500 + rng() % 116));
+    r.push_back(static_cast<float>(1 + rng() % 4));
+    r.push_back(static_cast<float>(1 + rng() % 4));
+  }
+  return r;
+}
+
+Vantor::StringBytes Pack(const std::vector<float>& values) {
+  std::vector<uint8_t> bytes(values.size() * 4);
+  std::memcpy(bytes.data(), values.data(), bytes.size());
+  return Vantor::StringBytes(std::move(bytes));
+}
+
+void BM_AllianceBuild20k(benchmark::State& state) {
+  Terrian* t = MakeTerrain();
+  const Vantor::StringBytes lists[2] = {Pack(AllianceRects(1)), Pack(AllianceRects(2))};
+  int k = 0;
+  for (auto _ : state) {
+    t->BuildAlliance(lists[k]);
+    k ^= 1;
+  }
+  Engine::Instance().Reset();
+}
+BENCHMARK(BM_AllianceBuild20k)->Unit(benchmark::kMillisecond);
+
+// The former order step alone: a selection sort over the same quadruples.
+void BM_AllianceSelectionSort20k(benchmark::State& state) {
+  const std::vector<float> values = AllianceRects(1);
+  for (auto _ : state) {
+    std::vector<int32_t> r(values.begin(), values.end());
+    const size_t n = r.size() / 4;
+    for (size_t i = 0; i < n; ++i) {
+      size_t best = i;
+      for (size_t j = i + 1; j < n; ++j)
+        if (r[j * 4] < r[best * 4] || (r[j * 4] == r[best * 4] && r[j * 4 + 1] < r[best * 4 + 1])) best = j;
+      for (size_t c = 0; c < 4; ++c) std::swap(r[i * 4 + c], r[best * 4 + c]);
+    }
+    benchmark::DoNotOptimize(r.data());
+  }
+}
+BENCHMARK(BM_AllianceSelectionSort20k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

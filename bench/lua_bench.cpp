@@ -1,7 +1,10 @@
 // The Lua binding layer against the raw Lua C API doing the same work (the limit):
-//  - a script calling a bound static with a transform and three numbers, 10 million times in one loop;
+//  - a script calling a bound static with a transform and three numbers, 10 million times in one loop (and
+//    the raw function with the one check it lacks, the userdata's size);
 //  - client code calling a script method on 10,000 tables per frame;
-//  - client code calling a script method by name on 10,000 script-bound components per frame.
+//  - client code calling a script method by name on 10,000 script-bound components per frame (and the raw
+//    calls with the two Lua API calls the bound path needs: that the handler still holds its stack slot, and
+//    the result's type).
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -52,6 +55,17 @@ int RawSetTransformPosition(lua_State* L) {
   return 0;
 }
 
+// The raw function with the size check that makes reading the box safe.
+int RawCheckedSetTransformPosition(lua_State* L) {
+  const auto* box = static_cast<const LuaEngineBox*>(lua_touserdata(L, 1));
+  if (box == nullptr || lua_objlen(L, 1) != sizeof(LuaEngineBox)) return luaL_error(L, "no transform");
+  auto* t = static_cast<Transform*>(ObjectRegistry::Resolve(box->handle));
+  if (t == nullptr) return luaL_error(L, "no transform");
+  t->SetPosition(Vector3(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)),
+                         static_cast<float>(lua_tonumber(L, 4))));
+  return 0;
+}
+
 void BindBench(LuaRegistry& r) { r.BindStatic("Lua").Function("SetTransformPosition", &SetTransformPosition); }
 
 struct Fixture {
@@ -66,6 +80,10 @@ struct Fixture {
     lua_pushcfunction(L, &RawSetTransformPosition);
     lua_setfield(L, -2, "SetTransformPosition");
     lua_setglobal(L, "Raw");
+    lua_newtable(L);
+    lua_pushcfunction(L, &RawCheckedSetTransformPosition);
+    lua_setfield(L, -2, "SetTransformPosition");
+    lua_setglobal(L, "RawChecked");
     transform = GameObject::Create("moved")->transform();
     server->mainState()->SetGlobal("t", transform);
   }
@@ -120,6 +138,15 @@ void BM_RawStaticCall(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLoop);
 }
 BENCHMARK(BM_RawStaticCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RawCheckedStaticCall(benchmark::State& state) {
+  Fixture f;
+  const std::string code = Loop("RawChecked");
+  for (auto _ : state) f.Run(code);
+  if (f.transform->position() != Vector3(kLoop, 2, 3)) state.SkipWithError("wrong position");
+  state.SetItemsProcessed(state.iterations() * kLoop);
+}
+BENCHMARK(BM_RawCheckedStaticCall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct TablesFixture : Fixture {
   TablesFixture() {
@@ -288,6 +315,33 @@ void BM_RawPcallOnComponents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTables);
 }
 BENCHMARK(BM_RawPcallOnComponents)->Unit(benchmark::kMicrosecond);
+
+// The same with the two API calls the bound path cannot drop: the handler's slot checked before the call (the
+// stack may have been cleared since) and the result's type read after it.
+void BM_RawCheckedPcallOnComponents(benchmark::State& state) {
+  ComponentsFixture f;
+  std::vector<std::pair<int, int>> calls;
+  std::vector<LuaFunction> ticks;
+  for (LuaBehaviour* b : f.components) {
+    ticks.push_back(b->LuaTable().GetFunction("Tick"));
+    calls.emplace_back(ticks.back().ref(), b->LuaTable().ref());
+  }
+  lua_State* L = LuaManager::Instance().mainState()->L();
+  const int handler = LuaState::kHandlerSlot;
+  for (auto _ : state) {
+    for (const auto& [fn, self] : calls) {
+      if (lua_tocfunction(L, handler) == nullptr) state.SkipWithError("no handler");
+      lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, self);
+      if (lua_pcall(L, 1, 1, handler) != 0) state.SkipWithError(lua_tostring(L, -1));
+      if (lua_type(L, -1) != LUA_TNIL) state.SkipWithError("a result");
+      lua_pop(L, 1);
+    }
+  }
+  if (f.Total() != static_cast<double>(state.iterations()) * kTables) state.SkipWithError("calls lost");
+  state.SetItemsProcessed(state.iterations() * kTables);
+}
+BENCHMARK(BM_RawCheckedPcallOnComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

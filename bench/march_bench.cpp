@@ -1,14 +1,20 @@
 // March routes: building an own route's geometry against taking it from the route cache, redrawing the
-// visible part of a long route on a view change, and a same-size point update of a batched path line.
+// visible part of a long route on a view change, a same-size point update of a batched path line, and the
+// route ticker with 8,000 subscribers (register then remove all, one run of all) beside a plain hash set
+// and a plain vector of callables doing the same.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -99,6 +105,69 @@ void BM_PathLineSameSizeUpdate(benchmark::State& state) {
   engine::Engine::Instance().Reset();
 }
 BENCHMARK(BM_PathLineSameSizeUpdate)->Arg(64)->Arg(1024);
+
+struct Ticked : engine::Behaviour {
+  int calls = 0;
+  void Tick() { ++calls; }
+};
+
+std::vector<Ticked*> MakeTicked(int n) {
+  engine::Engine::Instance().Reset();
+  engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  std::vector<Ticked*> out;
+  for (int i = 0; i < n; ++i) out.push_back(engine::GameObject::Create("t")->AddComponent<Ticked>());
+  return out;
+}
+
+constexpr int kSubscribers = 8000;
+
+void BM_TickerRegisterThenRemove8000(benchmark::State& state) {
+  const std::vector<Ticked*> targets = MakeTicked(kSubscribers);
+  MarchSimulator::UpdateManager* ticker = MarchSimulator::UpdateManager::Instance();
+  for (auto _ : state) {
+    for (Ticked* t : targets) ticker->RegistForceUpdate({t, &Ticked::Tick});
+    for (Ticked* t : targets) ticker->UnRegistForceUpdate({t, &Ticked::Tick});
+  }
+  engine::Engine::Instance().Reset();
+}
+BENCHMARK(BM_TickerRegisterThenRemove8000)->Unit(benchmark::kMillisecond);
+
+// Peer: the same keys into and out of an unsynchronised hash set.
+void BM_PlainSetInsertThenErase8000(benchmark::State& state) {
+  const std::vector<Ticked*> targets = MakeTicked(kSubscribers);
+  std::unordered_set<const void*> set;
+  for (auto _ : state) {
+    for (Ticked* t : targets) set.insert(t);
+    for (Ticked* t : targets) set.erase(t);
+  }
+  engine::Engine::Instance().Reset();
+}
+BENCHMARK(BM_PlainSetInsertThenErase8000)->Unit(benchmark::kMillisecond);
+
+void BM_TickerRun8000(benchmark::State& state) {
+  const std::vector<Ticked*> targets = MakeTicked(kSubscribers);
+  MarchSimulator::UpdateManager* ticker = MarchSimulator::UpdateManager::Instance();
+  for (Ticked* t : targets) ticker->RegistForceUpdate({t, &Ticked::Tick});
+  for (auto _ : state) ticker->OnForceUpdate.Invoke();
+  engine::Engine::Instance().Reset();
+}
+BENCHMARK(BM_TickerRun8000)->Unit(benchmark::kMicrosecond);
+
+// Peer: a vector of callables that check their component's handle, run in a loop.
+void BM_PlainCallables8000(benchmark::State& state) {
+  const std::vector<Ticked*> targets = MakeTicked(kSubscribers);
+  std::vector<std::function<void()>> calls;
+  for (Ticked* t : targets)
+    calls.emplace_back([t, ref = engine::Ref<Ticked>(t)] {
+      if (!ref.IsNull()) t->Tick();
+    });
+  for (auto _ : state)
+    for (const auto& c : calls) c();
+  engine::Engine::Instance().Reset();
+}
+BENCHMARK(BM_PlainCallables8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -209,7 +209,7 @@ int64_t BSDiffPatch::ReadOfftin(const uint8_t* buffer, size_t offset) {
 }
 
 bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath, const std::string& newPath,
-                        std::string* error, int64_t maxNewSize) {
+                        std::string* error, int64_t maxNewSize, std::string* digest) {
   MappedFile patch;
   if (!patch.Open(patchPath, "patch", "Patch stream must be seekable.", error)) return false;
   if (patch.size() < kHeaderSize || std::memcmp(patch.data(), "BSDIFF40", 8) != 0) return Fail(error, kCorrupt);
@@ -237,6 +237,7 @@ bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath
 
   StagedFile output;
   if (!output.Open(newPath, error)) return false;
+  if (digest) output.KeepDigest();
   std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunkSize]);
   size_t filled = 0;
   auto flushIfFull = [&]() {
@@ -283,6 +284,7 @@ bool BSDiffPatch::Apply(const std::string& oldPath, const std::string& patchPath
     if (__builtin_add_overflow(oldPosition, z, &oldPosition)) return Fail(error, kCorrupt);
   }
   if (filled > 0 && !output.Write(chunk.get(), filled, error)) return false;
+  if (digest) *digest = output.TakeDigest();
   return output.Commit(error);
 }
 

@@ -65,8 +65,9 @@ class BSDiffPatch {
   // Applies the patch file to oldPath and writes newPath. The new file is renamed into place only when the whole
   // patch applied; otherwise newPath is untouched and error says why ("Corrupt patch." for inconsistent data).
   // A caller that knows how large the new file may be passes maxNewSize (> 0), a limit below MaxNewSize().
+  // digest, when given, receives the MD5 of the new bytes (upper-case hex), taken as they are written.
   static bool Apply(const std::string& oldPath, const std::string& patchPath, const std::string& newPath,
-                    std::string* error = nullptr, int64_t maxNewSize = 0);
+                    std::string* error = nullptr, int64_t maxNewSize = 0, std::string* digest = nullptr);
 
   // Applies the patch to input (readable and seekable) and writes the new bytes to output, which is not
   // closed. The patch is opened four times: the header, then the control, diff and extra blocks, each

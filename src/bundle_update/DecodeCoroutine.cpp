@@ -70,8 +70,9 @@ void DecodeCoroutine::DoWork() {
     int rc;
     {
       std::lock_guard<std::mutex> lock(lzma::LockObj);
-      rc = lzma::LzmaUtilDecode(sourcePath_, destPath_, &error, maxOutput_);
+      rc = lzma::LzmaUtilDecode(sourcePath_, destPath_, &error, maxOutput_, &digest_);
     }
+    if (rc != lzma::kSuccess) digest_.clear();
     success_.store(rc == lzma::kSuccess, std::memory_order_relaxed);
     if (rc != lzma::kSuccess) {
       Logger::LogError("Error in decoding:" + std::to_string(rc) + "  " + sourcePath_);

@@ -41,6 +41,9 @@ class DecodeCoroutine : public std::enable_shared_from_this<DecodeCoroutine> {
   bool keepWaiting() const { return !finished.load(std::memory_order_acquire); }
   // True only when decoding reported success; meaningful once finished.
   bool Success() const { return success_.load(std::memory_order_relaxed); }
+  // The MD5 of the decoded bytes (upper-case hex), taken as they were written; readable once finished,
+  // empty after a failure.
+  const std::string& Digest() const { return digest_; }
 
   const std::optional<std::vector<uint8_t>>& sourceBytes() const { return sourceBytes_; }
   const std::string& sourcePath() const { return sourcePath_; }
@@ -58,6 +61,7 @@ class DecodeCoroutine : public std::enable_shared_from_this<DecodeCoroutine> {
   const std::string sourcePath_;
   const std::string destPath_;
   const uint64_t maxOutput_;
+  std::string digest_;  // written by the worker before finished
   std::atomic<bool> success_{false};
   std::atomic<bool> started_{false};
 };

@@ -95,7 +95,9 @@ engine::Routine DownLoadTask::ReqWWW(DownloadBehaviour* scheduler) {
   switch (info.type) {
     case DownloadInfo::Type::Decompress: {
       const std::string staged = ResManager::GetLocalPath(bundle + kNewSuffix);
-      co_await RunInpackTo(bundle, staged, [this, staged](const std::string& name) { VerifyAndFinish(name, staged); });
+      co_await RunInpackTo(
+          bundle, staged, [this, staged](const std::string& name) { VerifyAndFinish(name, staged, &inpackDigest_); },
+          &inpackDigest_);
       if (done) {
         Logger::Log("Cache in streamingassets: " + bundle);
         co_return;
@@ -221,6 +223,8 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   // The planner's estimate of a patch task is the patch size the remote manifest gives.
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, patchFile, kPatchTimeoutSeconds,
                                                                     Vantor::TransferLimits::ForKilobytes(Size()));
+  // Sent now, not at the first poll a frame later: an update is a chain of such waits.
+  transfer->keepWaiting();
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("patch error: " + Masked(url) + ":" + *transfer->error);
@@ -234,15 +238,16 @@ engine::Routine DownLoadTask::Patch(std::string url, std::string bundle) {
   const uint64_t maxNew = std::min<uint64_t>(
       Vantor::TransferLimits::DecodedCap(Vantor::TransferLimits::ForKilobytes(info.item.size)),
       std::numeric_limits<int64_t>::max());
+  std::string digest;
   const bool applied =
-      Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error, static_cast<int64_t>(maxNew));
+      Vantor::BSDiffPatch::Apply(oldPath, patchFile, newPath, &error, static_cast<int64_t>(maxNew), &digest);
   RemoveFile(patchFile);
   if (!applied) {
     Logger::LogError("Failed to patch " + bundle + ": " + error);
     co_return;
   }
   Logger::Log("Patched:" + bundle);
-  VerifyAndFinish(bundle, newPath);
+  VerifyAndFinish(bundle, newPath, &digest);
 }
 
 engine::Routine DownLoadTask::Download(std::string url) {
@@ -257,6 +262,8 @@ engine::Routine DownLoadTask::Download(std::string url) {
   const uint64_t maxDecoded =
       manifest ? Vantor::AssetsRes::FullManifest::kMaxTextSize : Vantor::TransferLimits::DecodedCap(maxBytes);
   auto transfer = std::make_shared<Vantor::Network::WebClientTimer>(url, raw, kDownloadTimeoutSeconds, maxBytes);
+  // Sent now, not at the first poll a frame later: an update is a chain of such waits.
+  transfer->keepWaiting();
   co_await transfer;
   if (transfer->error) {
     Logger::LogError("download error: " + Masked(url) + ":" + *transfer->error);
@@ -267,16 +274,17 @@ engine::Routine DownLoadTask::Download(std::string url) {
   std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(raw, dest, maxDecoded);
   co_await decode;
   RemoveFile(raw);
-  if (decode->Success()) VerifyAndFinish(name, dest);
+  if (decode->Success()) VerifyAndFinish(name, dest, &decode->Digest());
 }
 
-bool DownLoadTask::VerifyAndFinish(const std::string& bundle, const std::string& path) {
+bool DownLoadTask::VerifyAndFinish(const std::string& bundle, const std::string& path, const std::string* digest) {
   if (bundle == kManifestName) {
     Finish(bundle);
     return true;
   }
-  // Checked whenever the item has a hash: what lands in the cache is trusted from here on.
-  if (info.item.hash && !info.item.hash->empty() && ComputeFileMD5(path) != *info.item.hash) {
+  // Checked whenever the item has a hash: what lands in the cache is trusted from here on. A digest taken
+  // while writing is of the very bytes in the file; an empty one (MD5 failed) never matches.
+  if (info.item.hash && !info.item.hash->empty() && (digest ? *digest : ComputeFileMD5(path)) != *info.item.hash) {
     RemoveFile(path);
     if (Priority() <= 9) verifyFailed = true;
     PostEvent("BundleDownloadError", ResManager::GetCdnUrl(bundle));
@@ -320,7 +328,7 @@ engine::Routine DownLoadTask::RunInpack(std::string bundle, Vantor::Callback<con
 }
 
 engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
-                                          Vantor::Callback<const std::string&> completion) {
+                                          Vantor::Callback<const std::string&> completion, std::string* digest) {
   if (!Vantor::IsSafeResourceName(bundle)) {
     Logger::LogError("Refused to copy a bundle with an unsafe name: " + Vantor::PrintableName(bundle));
     co_return;
@@ -348,6 +356,7 @@ engine::Routine DownLoadTask::RunInpackTo(std::string bundle, std::string dest,
   std::shared_ptr<Vantor::DecodeCoroutine> decode = Vantor::DecodeCoroutine::Create(std::move(bytes), dest, maxDecoded);
   co_await decode;
   if (decode->Success()) {
+    if (digest) *digest = decode->Digest();
     if (completion) completion(bundle);
     Logger::Log("Success to run inpack: " + bundle);
   } else {

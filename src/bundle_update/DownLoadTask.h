@@ -67,8 +67,9 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
   // Accepts the new version at `path`: when the item has a hash, the file's MD5 must equal it (a
   // mismatch deletes the file and counts as a failed check). The file then replaces the bundle (the
   // bundle's old record leaves "manifest_" first, so the record never describes other bytes) and
-  // the task finishes. "manifest2" is left where it is for the planner and has no hash.
-  bool VerifyAndFinish(const std::string& bundle, const std::string& path);
+  // the task finishes. "manifest2" is left where it is for the planner and has no hash. digest, when
+  // given, is the MD5 taken as the file was written, so the file is not read again.
+  bool VerifyAndFinish(const std::string& bundle, const std::string& path, const std::string* digest = nullptr);
   void Finish(const std::string& bundle);
   // 32 upper-case hexadecimal digits; empty when the file cannot be read.
   static std::string ComputeFileMD5(const std::string& path);
@@ -77,11 +78,13 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
   engine::Routine PatchLoop();
   engine::Routine DownloadLoop(DownloadBehaviour* scheduler);
   void ShowFailureBox(DownloadBehaviour* scheduler);
+  // digest, when given, receives the MD5 of the decoded copy before completion runs.
   static engine::Routine RunInpackTo(std::string bundle, std::string dest,
-                                     Vantor::Callback<const std::string&> completion);
+                                     Vantor::Callback<const std::string&> completion, std::string* digest = nullptr);
 
   int downloadTries_ = 0;
   int32_t attempts_ = 0;
   bool running_ = false;
   bool requeued_ = false;
+  std::string inpackDigest_;  // of the packaged copy just decoded
 };

@@ -72,7 +72,17 @@ bool StagedFile::Open(const std::string& target, std::string* error) {
   return false;
 }
 
+void StagedFile::KeepDigest() { digest_ = std::make_unique<MD5Hash::Background>(); }
+
+std::string StagedFile::TakeDigest() {
+  if (!digest_) return {};
+  std::string hex = digest_->Hex();
+  digest_.reset();
+  return hex;
+}
+
 bool StagedFile::Write(const void* data, size_t size, std::string* error) {
+  if (digest_) digest_->Update(data, size);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::write(fd_, p, size);

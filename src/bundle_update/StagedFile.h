@@ -2,8 +2,11 @@
 // An output file written under a temporary name beside its target and renamed into place on Commit,
 // so the target holds either its old content or the complete new one, never a part.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "bundle_update/MD5Hash.h"
 
 namespace Vantor {
 
@@ -17,6 +20,11 @@ class StagedFile {
   bool Open(const std::string& target, std::string* error);
   // Writes all of data (unbuffered: callers hand over large chunks).
   bool Write(const void* data, size_t size, std::string* error);
+  // From now on every written byte also goes into an MD5 digest (on a thread of its own, beside the
+  // writer), so the new file needs no second read for its check.
+  void KeepDigest();
+  // The digest of everything written (upper-case hex); empty unless kept, and once taken.
+  std::string TakeDigest();
   // Flushes the data to disk (when durable), closes the temporary file and renames it over the target.
   bool Commit(std::string* error);
   void Discard();
@@ -35,6 +43,7 @@ class StagedFile {
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  std::unique_ptr<MD5Hash::Background> digest_;
 };
 
 }  // namespace Vantor

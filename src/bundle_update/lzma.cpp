@@ -177,7 +177,7 @@ lzma::Limits lzma::GetLimits() {
 }
 
 int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error,
-                         uint64_t maxOutput) {
+                         uint64_t maxOutput, std::string* digest) {
   int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, kIoError, "Cannot open " + source + ": " + std::strerror(errno));
   FdInput input(fd, source);
@@ -186,6 +186,7 @@ int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std
 
   StagedFile file;
   if (!file.Open(dest, error)) return kIoError;
+  if (digest) file.KeepDigest();
   auto refill = [&](lzma_stream& s, bool& eof) {
     if (!input.Fill(error)) return false;
     s.next_in = input.data();
@@ -196,15 +197,18 @@ int lzma::LzmaUtilDecode(const std::string& source, const std::string& dest, std
   auto drain = [&](const uint8_t* p, size_t n) { return file.Write(p, n, error); };
   int rc = Decode(input.data(), input.size(), input.eof(), maxOutput, refill, drain, error);
   if (rc != kSuccess) return rc;
+  if (digest) *digest = file.TakeDigest();
   return file.Commit(error) ? kSuccess : kIoError;
 }
 
 int lzma::DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error,
-                      uint64_t maxOutput) {
+                      uint64_t maxOutput, std::string* digest) {
   StagedFile file;
   if (!file.Open(dest, error)) return kIoError;
+  if (digest) file.KeepDigest();
   int rc = DecodeInto(source, file, maxOutput, error);
   if (rc != kSuccess) return rc;
+  if (digest) *digest = file.TakeDigest();
   return file.Commit(error) ? kSuccess : kIoError;
 }
 

@@ -32,10 +32,11 @@ class lzma {
   // Decodes the file source into dest; dest is replaced only when the whole stream decoded. maxOutput,
   // when not 0, is the cap that applies to this file, below the global one: a header that declares
   // more is refused at once, and a stream that decodes to more is cut there.
+  // digest, when given, receives the MD5 of the decoded bytes (upper-case hex), taken as they are written.
   static int LzmaUtilDecode(const std::string& source, const std::string& dest, std::string* error = nullptr,
-                            uint64_t maxOutput = 0);
+                            uint64_t maxOutput = 0, std::string* digest = nullptr);
   static int DecodeBytes(std::span<const uint8_t> source, const std::string& dest, std::string* error = nullptr,
-                         uint64_t maxOutput = 0);
+                         uint64_t maxOutput = 0, std::string* digest = nullptr);
   // out holds the decoded data on success and is left empty on failure.
   static int DecodeBytes(std::span<const uint8_t> source, std::vector<uint8_t>& out, std::string* error = nullptr,
                          uint64_t maxOutput = 0);

@@ -3,7 +3,6 @@
 // (every frame once it has stayed still for a tick interval), and tells its subscribers when the square of
 // map cells in view has changed. Lives on its own object "UpdateManager", which survives scene loads.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -31,7 +30,12 @@ class UpdateManager final : public engine::Behaviour {
       std::memcpy(method_.data(), &method, sizeof(method));
       if constexpr (std::is_base_of_v<engine::Object, T>) guard_ = engine::Ref<engine::Object>(target);
       guarded_ = std::is_base_of_v<engine::Object, T>;
-      fn_ = [target, method] { (target->*method)(); };
+      // A plain function that reads the method back: no heap-held callable per registration.
+      call_ = [](const UpdateDelegate& d) {
+        void (T::*m)();
+        std::memcpy(&m, d.method_.data(), sizeof(m));
+        (static_cast<T*>(const_cast<void*>(d.target_))->*m)();
+      };
     }
     // Any callable, identified by (target, key).
     UpdateDelegate(const void* target, uintptr_t key, std::function<void()> fn) : target_(target), fn_(std::move(fn)) {
@@ -40,39 +44,59 @@ class UpdateManager final : public engine::Behaviour {
 
     void operator()() const {
       if (guarded_ && guard_.IsNull()) return;
-      if (fn_) fn_();
+      if (call_) {
+        call_(*this);
+      } else if (fn_) {
+        fn_();
+      }
     }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
-    friend bool operator==(const UpdateDelegate& a, const UpdateDelegate& b) {
-      return a.target_ == b.target_ && a.type_ == b.type_ && a.method_ == b.method_;
-    }
+    explicit operator bool() const { return call_ != nullptr || static_cast<bool>(fn_); }
+    // What two equal delegates share.
+    struct Key {
+      const void* target;
+      const std::type_info* type;
+      std::array<unsigned char, 16> method;
+      bool operator==(const Key&) const = default;
+      struct Hash {
+        size_t operator()(const Key& k) const;
+      };
+    };
+    Key key() const { return Key{target_, type_, method_}; }
+    friend bool operator==(const UpdateDelegate& a, const UpdateDelegate& b) { return a.key() == b.key(); }
 
    private:
     const void* target_ = nullptr;
     const std::type_info* type_ = nullptr;  // null for keyed callables
     std::array<unsigned char, 16> method_{};
-    std::function<void()> fn_;
+    void (*call_)(const UpdateDelegate&) = nullptr;  // set for target and method
+    std::function<void()> fn_;                       // set for keyed callables
     engine::Ref<engine::Object> guard_;
     bool guarded_ = false;
   };
 
-  // A multicast list of delegates. A change copies the list and swaps it in with a compare-and-swap loop,
-  // so subscription works from any thread; a run goes over the list as it was when the run began.
+  // A multicast list of delegates; adding and removing cost O(1) under a short lock, so subscription works
+  // from any thread. A run (main thread) takes the entries present when it began, skips any removed
+  // before their turn, and leaves entries added during it to the next run; callbacks may subscribe and
+  // unsubscribe (themselves included) while it runs.
   class UpdateEvent {
    public:
     UpdateEvent();
+    ~UpdateEvent();
+    UpdateEvent(const UpdateEvent&) = delete;
+    UpdateEvent& operator=(const UpdateEvent&) = delete;
+
     void Add(const UpdateDelegate& callback);
-    // Nothing when the callback is not there.
+    // The last equal entry goes; nothing when the callback is not there.
     void Remove(const UpdateDelegate& callback);
+    // Remove, then Add, in one step.
+    void Replace(const UpdateDelegate& callback);
     bool empty() const;
     size_t size() const;
-    void Invoke() const;
+    void Invoke();
 
    private:
-    using List = std::vector<UpdateDelegate>;
-    template <class Change>
-    void Replace(Change change);
-    std::atomic<std::shared_ptr<const List>> list_;
+    struct State;
+    std::unique_ptr<State> state_;
   };
 
   static constexpr int TICKS_PER_SECOND = 8;

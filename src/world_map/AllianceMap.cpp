@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/math/Mathf.h"
 
@@ -37,6 +38,66 @@ float Falloff(int32_t e, float fx, float fz) {
   return v * 1.5f;
 }
 
+// Orders the quadruples by x, then y, exactly as a selection sort that takes the first smallest of the
+// rest and exchanges it with the current slot would: rectangles sharing x and y keep that sort's order,
+// so the stored list and the merged cells match it. O(n log n): a plain sort settles distinct places; a
+// tournament tree over the slots replays the selection when some places repeat.
+void SortRects(std::vector<int32_t>& rects, size_t count) {
+  auto keyOf = [&](size_t i) {  // x then y as one unsigned key
+    return (static_cast<uint64_t>(static_cast<uint32_t>(rects[i * 4]) ^ 0x80000000u) << 32) |
+           (static_cast<uint32_t>(rects[i * 4 + 1]) ^ 0x80000000u);
+  };
+  bool sorted = true;
+  for (size_t i = 1; i < count && sorted; ++i) sorted = keyOf(i) >= keyOf(i - 1);
+  if (sorted) return;  // the selection sort moves nothing in a sorted list
+
+  std::vector<std::pair<uint64_t, uint32_t>> byKey(count);
+  for (size_t i = 0; i < count; ++i) byKey[i] = {keyOf(i), static_cast<uint32_t>(i)};
+  std::sort(byKey.begin(), byKey.end());
+  bool repeats = false;
+  for (size_t i = 1; i < count && !repeats; ++i) repeats = byKey[i].first == byKey[i - 1].first;
+
+  std::vector<uint32_t> order(count);
+  if (!repeats) {
+    for (size_t i = 0; i < count; ++i) order[i] = byKey[i].second;
+  } else {
+    // rank[r]: the rank of rectangle r's place. slot[p]: the rectangle now at position p. The leaves
+    // are positions holding rank << 32 | position, so the smallest value is the first smallest place;
+    // settled positions hold the largest value.
+    std::vector<uint64_t> rank(count);
+    uint64_t r = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0 && byKey[i].first != byKey[i - 1].first) ++r;
+      rank[byKey[i].second] = r;
+    }
+    std::vector<uint32_t> slot(count);
+    for (size_t i = 0; i < count; ++i) slot[i] = static_cast<uint32_t>(i);
+    size_t leaves = 1;
+    while (leaves < count) leaves *= 2;
+    std::vector<uint64_t> tree(2 * leaves, UINT64_MAX);
+    for (size_t i = 0; i < count; ++i) tree[leaves + i] = rank[i] << 32 | i;
+    for (size_t n = leaves - 1; n >= 1; --n) tree[n] = std::min(tree[2 * n], tree[2 * n + 1]);
+    auto update = [&](size_t pos, uint64_t value) {
+      size_t n = leaves + pos;
+      tree[n] = value;
+      for (n /= 2; n >= 1; n /= 2) tree[n] = std::min(tree[2 * n], tree[2 * n + 1]);
+    };
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t best = static_cast<uint32_t>(tree[1]);
+      order[i] = slot[best];
+      if (best != i) {
+        slot[best] = slot[i];  // the rectangle from slot i moves to where the smallest was
+        update(best, rank[slot[best]] << 32 | best);
+      }
+      update(i, UINT64_MAX);
+    }
+  }
+  std::vector<int32_t> out(count * 4);
+  for (size_t i = 0; i < count; ++i)
+    std::copy_n(rects.begin() + static_cast<long>(order[i]) * 4, 4, out.begin() + static_cast<long>(i * 4));
+  rects.swap(out);
+}
+
 }  // namespace
 
 AllianceMap::AllianceMap(int32_t windowRows, int32_t windowCols)
@@ -68,17 +129,7 @@ bool AllianceMap::Build(std::vector<int32_t>& rects) {
       if (visits > kMaxCellVisits) return false;
     }
   }
-  // Selection sort over whole quadruples, by x then y.
-  for (size_t i = 0; i < count; ++i) {
-    size_t best = i;
-    for (size_t j = i + 1; j < count; ++j) {
-      const int32_t* a = &rects[j * 4];
-      const int32_t* b = &rects[best * 4];
-      if (a[0] < b[0] || (a[0] == b[0] && a[1] < b[1])) best = j;
-    }
-    if (best != i) std::swap_ranges(rects.begin() + static_cast<long>(i * 4), rects.begin() + static_cast<long>(i * 4 + 4),
-                                    rects.begin() + static_cast<long>(best * 4));
-  }
+  SortRects(rects, count);
   if (rects == lastRects_) return false;
 
   lastRects_ = rects;

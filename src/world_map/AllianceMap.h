@@ -14,9 +14,10 @@ class AllianceMap {
 
   AllianceMap(int32_t windowRows, int32_t windowCols);
 
-  // Caps on one build, whose rectangles come from the scripts: the sort is quadratic in the count, the
-  // rasterisation visits every mask cell each rectangle covers (a full window's mask is 1024 x 1024 at most).
-  static constexpr size_t kMaxRects = 4096;
+  // Caps on one build, whose rectangles come from the scripts: the sort is n log n in the count (the largest
+  // list sorts within a few milliseconds), the rasterisation visits every mask cell each rectangle covers (a
+  // full window's mask is 1024 x 1024 at most).
+  static constexpr size_t kMaxRects = 32768;
   static constexpr int64_t kMaxCellVisits = int64_t{1} << 24;
 
   // Rectangles as x, y, width, height in tiles (a trailing partial group is ignored); sorted in place.

@@ -180,7 +180,11 @@ bool MyTerrian::IsRectInVisibleRows(int32_t col, int32_t row, int32_t width, int
 bool MyTerrian::IsPointInViewport(float x, float z) const {
   const engine::Camera* cam = camera.get();
   if (!cam) return false;
-  const engine::Vector3 v = cam->WorldToViewportPoint(engine::Vector3(x, 0.0f, z));
+  return InViewport(cam->WorldToViewportMapping(), x, z);
+}
+
+bool MyTerrian::InViewport(const engine::Camera::ViewportMapping& view, float x, float z) {
+  const engine::Vector3 v = view(engine::Vector3(x, 0.0f, z));
   return v.x >= -0.12f && v.x <= 1.12f && v.y >= -0.096f && v.y <= 1.012f;
 }
 
@@ -197,18 +201,23 @@ bool MyTerrian::UpdateWindow(float x, float z, bool forced) {
 }
 
 void MyTerrian::UpdateVisibleRows() {
+  // One camera pose for the whole window.
+  const engine::Camera* cam = camera.get();
+  const engine::Camera::ViewportMapping view =
+      cam ? cam->WorldToViewportMapping() : engine::Camera::ViewportMapping();
   std::fill(backSpans.begin(), backSpans.end(), Span{});
-  for (int32_t r = 0; r < windowRowCount && static_cast<size_t>(r) < backSpans.size(); ++r) UpdateVisibleRow(r);
+  for (int32_t r = 0; r < windowRowCount && static_cast<size_t>(r) < backSpans.size(); ++r)
+    UpdateVisibleRow(r, cam ? &view : nullptr);
   visibleSpans.swap(backSpans);
 }
 
-void MyTerrian::UpdateVisibleRow(int32_t row) {
+void MyTerrian::UpdateVisibleRow(int32_t row, const engine::Camera::ViewportMapping* view) {
   const float s = cellSize * zoomScale;
   const float z = s * (static_cast<float>(int64_t{row} + originRow) + 0.5f);
   int32_t first = -1;
   int32_t last = -1;
   for (int32_t c = 0; c < windowColCount; ++c) {
-    const bool visible = IsPointInViewport(s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z);
+    const bool visible = view && InViewport(*view, s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z);
     if (visible) {
       if (first < 0)
         first = last = c;

@@ -116,7 +116,9 @@ class MyTerrian : public LuaBehaviour {
   void ReadSavedFields(const engine::SavedFields& fields) override;
 
  private:
-  void UpdateVisibleRow(int32_t row);
+  void UpdateVisibleRow(int32_t row, const engine::Camera::ViewportMapping* view);
+  // The window's margins round the viewport.
+  static bool InViewport(const engine::Camera::ViewportMapping& view, float x, float z);
   bool GridShown() const;
 
   bool initiated_ = false;

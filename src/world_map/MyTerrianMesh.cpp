@@ -39,8 +39,14 @@ void MyTerrianMesh::OnInitiated() {
   prevColors_.reserve(points);
   zoneIndices_.assign(static_cast<size_t>(layers_), {});
   prevZoneIndices_.assign(static_cast<size_t>(layers_), {});
-  zoneFlags_.assign(static_cast<size_t>(layers_), false);
+  zoneFlags_.assign(static_cast<size_t>(layers_), 0);
+  zoneCache_.assign(points, 0.0f);
+  zoneStamp_.assign(points, 0u);
   lengthsBefore_.assign(static_cast<size_t>(layers_), 0);
+  lengthsAdded_.assign(static_cast<size_t>(layers_), 0);
+  runBase_.assign(static_cast<size_t>(layers_), 0);
+  runWritten_.assign(static_cast<size_t>(layers_), 0);
+  runOldSize_.assign(static_cast<size_t>(layers_), 0);
   // A new start: the next build carries nothing over.
   scaledCellSize = 0.0f;
   reuse_ = false;
@@ -66,9 +72,16 @@ void MyTerrianMesh::ResetMesh(int32_t col, int32_t row) {
     for (int32_t l = 0; l < layers_; ++l) zoneIndices_[l].swap(prevZoneIndices_[l]);
     // One entry per previous vertex: a build may hold more vertices than the sub-grid has points.
     oldToNew_.resize(std::max(oldToNew_.size(), prevVertices_.size()));
-    std::fill(oldToNew_.begin(), oldToNew_.end(), 0);
+    // Only slots of previous vertices are ever read.
+    std::fill_n(oldToNew_.begin(), prevVertices_.size(), 0);
+    if (freshOld_.size() < prevVertices_.size()) freshOld_.resize(prevVertices_.size());
   }
   vertexCount = 0;
+  pendingOld_ = 0;
+  if (++buildStamp_ == 0) {  // wrapped: no stamp of an earlier build may match
+    std::fill(zoneStamp_.begin(), zoneStamp_.end(), 0u);
+    buildStamp_ = 1;
+  }
   std::fill(vertexIndexMap_.begin(), vertexIndexMap_.end(), 0);
   std::fill(cellLevels_.begin(), cellLevels_.end(), 0);
   std::fill(cellRanges_.begin(), cellRanges_.end(), 0u);
@@ -91,42 +104,32 @@ void MyTerrianMesh::MoveTo(int32_t col, int32_t row) {
     const int32_t first = std::max(spans[r].first, 0);
     const int32_t last = std::min(spans[r].last, cols - 1);
     if (spans[r].first >= spans[r].last) continue;
-    for (int32_t c = first; c <= last; ++c) {
+    for (int32_t c = first; c <= last;) {
+      // Cells seen before come in runs: copied together.
+      int32_t runEnd = c;
+      while (runEnd <= last && PrevRanges(runEnd, r)) ++runEnd;
+      if (runEnd > c) {
+        CopyCells(c, runEnd, r);
+        c = runEnd;
+        continue;
+      }
       for (int32_t l = 0; l < layers_; ++l) lengthsBefore_[l] = zoneIndices_[l].size();
-      // In 64 bits: origins follow the scripts' positions and may lie anywhere in the int range.
-      const int64_t pc = int64_t{c} + originCol - prevOriginCol;
-      const int64_t pr = int64_t{r} + originRow - prevOriginRow;
-      bool copied = false;
-      if (reuse_ && pc >= 0 && pc < cols && pr >= 0 && pr < rows) {
-        for (int32_t l = 0; l < layers_; ++l) {
-          const uint32_t packed =
-              prevCellRanges_[RangeIndex(static_cast<int32_t>(pc), static_cast<int32_t>(pr), l)];
-          if (packed == 0) continue;
-          CopyCellTriangles(zoneIndices_[l], prevZoneIndices_[l], packed);
-          copied = true;
-        }
-      }
-      if (!copied) BuildCell(c, r);
-      size_t most = 0;
-      for (int32_t l = 0; l < layers_; ++l) {
-        const size_t before = lengthsBefore_[l];
-        const size_t added = zoneIndices_[l].size() - before;
-        most = std::max(most, added);
-        // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
-        // cell instead of copying a wrong range.
-        cellRanges_[RangeIndex(c, r, l)] = added == 0 || before > kRangeLimit || added > kRangeLimit
-                                               ? 0u
-                                               : static_cast<uint32_t>(before) | (static_cast<uint32_t>(added) << 16);
-      }
-      cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
+      BuildCell(*root, c, r);
+      for (int32_t l = 0; l < layers_; ++l) lengthsAdded_[l] = zoneIndices_[l].size() - lengthsBefore_[l];
+      RecordCell(c, r);
+      ++c;
     }
   }
+  FlushOldVertices();
   StitchCells();
 
   mesh->SetVertices(vertices);
   mesh->SetUV(uvs);
   mesh->SetColors(colors_);
-  for (int32_t l = 0; l < layers_; ++l) mesh->SetTriangles(std::span<const uint32_t>(zoneIndices_[l]), l);
+  // The bounds depend on the vertices alone: once, not once per layer.
+  bool anySet = false;
+  for (int32_t l = 0; l < layers_; ++l) anySet |= mesh->SetTriangles(std::span<const uint32_t>(zoneIndices_[l]), l, false);
+  if (anySet) mesh->RecalculateBounds();
   mesh->RecalculateNormals();
 }
 
@@ -135,63 +138,81 @@ int32_t MyTerrianMesh::CellLevel(int32_t col, int32_t row) const {
   return cellLevels_[static_cast<size_t>(row) * cols + col];
 }
 
-void MyTerrianMesh::BuildCell(int32_t c, int32_t r) {
+void MyTerrianMesh::BuildCell(const MyTerrian& root, int32_t c, int32_t r) {
+  FlushOldVertices();  // new vertices go after the queued ones
   const float s = scaledCellSize;
   const float x = s * (static_cast<float>(int64_t{c} + originCol) + 0.5f);
   const float z = s * (static_cast<float>(int64_t{r} + originRow) + 0.5f);
   const int32_t S = std::max(subdivision, 1);
-  const int32_t n = IsZoneEdge(x, z) ? S : 1;
+  const int32_t n = IsZoneEdge(root, x, z) ? S : 1;
   const int32_t a = S / n;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t z0 = r * S + i * a;
     for (int32_t j = 0; j < n; ++j) {
       const int32_t x0 = c * S + j * a;
-      std::fill(zoneFlags_.begin(), zoneFlags_.end(), false);
-      quad[0] = GetVertexIndex(x0, z0);
-      quad[1] = GetVertexIndex(x0 + a, z0);
-      quad[2] = GetVertexIndex(x0, z0 + a);
-      quad[3] = GetVertexIndex(x0 + a, z0 + a);
+      std::fill(zoneFlags_.begin(), zoneFlags_.end(), 0);
+      quad[0] = GetVertexIndex(root, x0, z0);
+      quad[1] = GetVertexIndex(root, x0 + a, z0);
+      quad[2] = GetVertexIndex(root, x0, z0 + a);
+      quad[3] = GetVertexIndex(root, x0 + a, z0 + a);
       for (int32_t l = 0; l < layers_; ++l)
         if (zoneFlags_[l]) AddQuadTriangles(zoneIndices_[l]);
     }
   }
 }
 
-bool MyTerrianMesh::IsZoneEdge(float x, float z) const {
-  const float v = Root()->GetZoneValue(x, z);
+bool MyTerrianMesh::IsZoneEdge(const MyTerrian& root, float x, float z) const {
+  const float v = root.GetZoneValue(x, z);
   return v > 0 && v != std::floor(v);
 }
 
-uint32_t MyTerrianMesh::GetVertexIndex(int32_t sx, int32_t sz) {
+uint32_t MyTerrianMesh::GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz) {
+  const size_t at = static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_;
+  // Met before in this build: its number and zone value are known.
+  if (at < vertexIndexMap_.size() && at < zoneStamp_.size() && vertexIndexMap_[at] > 0 &&
+      zoneStamp_[at] == buildStamp_) {
+    ClassifyZone(zoneCache_[at]);
+    return static_cast<uint32_t>(vertexIndexMap_[at] - 1);
+  }
+  return AddVertex(root, sx, sz, at);
+}
+
+uint32_t MyTerrianMesh::AddVertex(const MyTerrian& root, int32_t sx, int32_t sz, size_t at) {
   int32_t idx = FindVertex(sx, sz);
   const float S = static_cast<float>(std::max(subdivision, 1));
   const float x = scaledCellSize * (static_cast<float>(originCol) + static_cast<float>(sx) / S);
   const float z = scaledCellSize * (static_cast<float>(sz) / S + static_cast<float>(originRow));
   if (idx < 0) {
-    vertices.push_back(ProjectPoint(x, z) - terrainPos);
+    vertices.push_back(Vector3(x, root.CalY(x, z), z) - terrainPos);
     uvs.push_back(GroundUVAt(x, z, uvOffsetU, uvOffsetV));
-    colors_.push_back(GetZoneColor(x, z));
-    vertexIndexMap_[static_cast<size_t>(sx) + static_cast<size_t>(sz) * gridStride_] = vertexCount + 1;
+    colors_.push_back(Color(0.2f, 0.2f, 0.2f, root.GetZoneAlpha(x, z)));
+    vertexIndexMap_[at] = vertexCount + 1;
     idx = vertexCount++;
   }
-  ClassifyZone(x, z);
+  // A point's zone value is asked for by every quad round it: once per build (same point, same value).
+  float v;
+  if (at < zoneStamp_.size() && zoneStamp_[at] == buildStamp_) {
+    v = zoneCache_[at];
+  } else {
+    v = root.GetZoneValue(x, z);
+    if (at < zoneStamp_.size()) {
+      zoneStamp_[at] = buildStamp_;
+      zoneCache_[at] = v;
+    }
+  }
+  ClassifyZone(v);
   return static_cast<uint32_t>(idx);
 }
 
-Color MyTerrianMesh::GetZoneColor(float x, float z) const {
-  return Color(0.2f, 0.2f, 0.2f, Root()->GetZoneAlpha(x, z));
-}
-
-void MyTerrianMesh::ClassifyZone(float x, float z) {
-  const float v = Root()->GetZoneValue(x, z);
+void MyTerrianMesh::ClassifyZone(float v) {
   const int32_t N = layers_ - 1;
   if (v == 0) {
-    zoneFlags_[N] = true;
+    zoneFlags_[N] = 1;
     return;
   }
-  zoneFlags_[0] = true;
+  zoneFlags_[0] = 1;
   for (int32_t k = 1; k <= N; ++k)
-    if (v < static_cast<float>(N + 2 - k)) zoneFlags_[k] = true;
+    if (v < static_cast<float>(N + 2 - k)) zoneFlags_[k] = 1;
 }
 
 int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
@@ -210,12 +231,86 @@ int32_t MyTerrianMesh::FindVertex(int32_t sx, int32_t sz) {
   return static_cast<int32_t>(MapOldVertex(static_cast<uint32_t>(old - 1)));
 }
 
-void MyTerrianMesh::CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList,
-                                      uint32_t packed) {
-  const size_t start = packed & 0xFFFFu;
-  const size_t count = packed >> 16;
-  const size_t end = std::min(start + count, prevList.size());
-  for (size_t i = start; i < end; ++i) list.push_back(MapOldVertex(prevList[i]));
+const uint32_t* MyTerrianMesh::PrevRanges(int32_t c, int32_t r) const {
+  if (!reuse_) return nullptr;
+  // In 64 bits: origins follow the scripts' positions and may lie anywhere in the int range.
+  const int64_t pc = int64_t{c} + originCol - prevOriginCol;
+  const int64_t pr = int64_t{r} + originRow - prevOriginRow;
+  if (pc < 0 || pc >= cols || pr < 0 || pr >= rows) return nullptr;
+  const uint32_t* ranges = &prevCellRanges_[RangeIndex(static_cast<int32_t>(pc), static_cast<int32_t>(pr), 0)];
+  for (int32_t l = 0; l < layers_; ++l)
+    if (ranges[l] != 0) return ranges;
+  return nullptr;
+}
+
+void MyTerrianMesh::RecordCell(int32_t c, int32_t r) {
+  size_t most = 0;
+  const size_t* before = lengthsBefore_.data();
+  const size_t* added = lengthsAdded_.data();
+  uint32_t* ranges = &cellRanges_[RangeIndex(c, r, 0)];
+  for (int32_t l = 0; l < layers_; ++l) {
+    most = std::max(most, added[l]);
+    // A range that does not fit the packed form is left unrecorded, so the next scroll rebuilds the
+    // cell instead of copying a wrong range.
+    ranges[l] = added[l] == 0 || before[l] > kRangeLimit || added[l] > kRangeLimit
+                    ? 0u
+                    : static_cast<uint32_t>(before[l]) | (static_cast<uint32_t>(added[l]) << 16);
+  }
+  cellLevels_[static_cast<size_t>(r) * cols + c] = most < 7 ? 1 : 2;
+}
+
+void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
+  const int32_t layers = layers_;
+  size_t* base = runBase_.data();
+  size_t* written = runWritten_.data();
+  size_t* oldSize = runOldSize_.data();
+  // Room for every range of the run at once (a range reaching past its old list copies what is there).
+  for (int32_t l = 0; l < layers; ++l) {
+    oldSize[l] = prevZoneIndices_[l].size();
+    written[l] = 0;  // the run's totals first
+  }
+  for (int32_t c = c0; c < c1; ++c) {
+    const uint32_t* ranges = PrevRanges(c, r);
+    for (int32_t l = 0; l < layers; ++l) {
+      const size_t start = ranges[l] & 0xFFFFu;
+      if (start < oldSize[l]) written[l] += std::min(start + (ranges[l] >> 16), oldSize[l]) - start;
+    }
+  }
+  for (int32_t l = 0; l < layers; ++l) {
+    base[l] = zoneIndices_[l].size();
+    zoneIndices_[l].resize(base[l] + written[l]);
+    written[l] = 0;
+  }
+  // oldToNew_ has a slot for every previous vertex (ResetMesh).
+  const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
+  // Previous vertices met for the first time are numbered in order and queued; the queue is copied before
+  // any other vertex is added, so the vertices come out in the same order as with one copy at each first
+  // meeting. Each previous vertex is queued once at most.
+  uint32_t* fresh = freshOld_.data();
+  size_t pending = pendingOld_;
+  int32_t next = vertexCount;
+  int32_t* map = oldToNew_.data();
+  size_t* before = lengthsBefore_.data();
+  size_t* added = lengthsAdded_.data();
+  for (int32_t c = c0; c < c1; ++c) {
+    const uint32_t* ranges = PrevRanges(c, r);
+    for (int32_t l = 0; l < layers; ++l) {
+      before[l] = base[l] + written[l];
+      added[l] = 0;
+      const uint32_t packed = ranges[l];
+      const size_t start = packed & 0xFFFFu;
+      const size_t end = std::min(start + (packed >> 16), oldSize[l]);
+      if (packed == 0 || start >= end) continue;
+      const size_t w = RenumberOldIndices(prevZoneIndices_[l].data() + start, end - start, oldCount, map, fresh,
+                                          pending, next, zoneIndices_[l].data() + before[l]);
+      written[l] += w;
+      added[l] = w;
+    }
+    RecordCell(c, r);
+  }
+  for (int32_t l = 0; l < layers; ++l) zoneIndices_[l].resize(base[l] + written[l]);
+  pendingOld_ = pending;
+  vertexCount = next;
 }
 
 uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
@@ -224,12 +319,39 @@ uint32_t MyTerrianMesh::MapOldVertex(uint32_t o) {
 }
 
 uint32_t MyTerrianMesh::CopyOldVertex(uint32_t o) {
+  FlushOldVertices();
+  oldToNew_[o] = vertexCount + 1;
+  AppendOldVertex(o);
+  return static_cast<uint32_t>(vertexCount++);
+}
+
+void MyTerrianMesh::AppendOldVertex(uint32_t o) {
   const Vector3 p = prevVertices_[o] + delta;
   vertices.push_back(p);
   uvs.push_back(GroundUVAt(p.x + terrainPos.x, p.z + terrainPos.z, uvOffsetU, uvOffsetV));
   colors_.push_back(prevColors_[o]);
-  oldToNew_[o] = vertexCount + 1;
-  return static_cast<uint32_t>(vertexCount++);
+}
+
+void MyTerrianMesh::FlushOldVertices() {
+  const size_t n = pendingOld_;
+  if (n == 0) return;
+  pendingOld_ = 0;
+  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  auto grow = [n](auto& v) {
+    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+  };
+  grow(vertices);
+  grow(uvs);
+  grow(colors_);
+  const uint32_t* fresh = freshOld_.data();
+  const Vector3 d = delta, origin = terrainPos;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t o = fresh[k];
+    const Vector3 p = prevVertices_[o] + d;
+    vertices.push_back(p);
+    uvs.push_back(GroundUVAt(p.x + origin.x, p.z + origin.z, uvOffsetU, uvOffsetV));
+    colors_.push_back(prevColors_[o]);
+  }
 }
 
 void MyTerrianMesh::StitchCells() {

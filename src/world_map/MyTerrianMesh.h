@@ -36,15 +36,26 @@ class MyTerrianMesh : public MyDynamicMesh {
   engine::Vector3 delta;  // previous terrainPos minus the current one
 
  private:
-  void BuildCell(int32_t c, int32_t r);
-  bool IsZoneEdge(float x, float z) const;
-  uint32_t GetVertexIndex(int32_t sx, int32_t sz);
-  engine::Color GetZoneColor(float x, float z) const;
-  void ClassifyZone(float x, float z);
+  void BuildCell(const MyTerrian& root, int32_t c, int32_t r);
+  bool IsZoneEdge(const MyTerrian& root, float x, float z) const;
+  uint32_t GetVertexIndex(const MyTerrian& root, int32_t sx, int32_t sz);
+  // GetVertexIndex for a point not met yet in this build (at: its sub-grid slot).
+  uint32_t AddVertex(const MyTerrian& root, int32_t sx, int32_t sz, size_t at);
+  // Marks the layers a corner of zone value v belongs to.
+  void ClassifyZone(float v);
   int32_t FindVertex(int32_t sx, int32_t sz);
-  void CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList, uint32_t packed);
+  // The previous build's ranges (one per layer) of the cell now at (c, r), or null when it has none.
+  const uint32_t* PrevRanges(int32_t c, int32_t r) const;
+  // Copies the triangles of cells c0 … c1 − 1 of row r from the previous build.
+  void CopyCells(int32_t c0, int32_t c1, int32_t r);
+  // Stores the cell's ranges (lengthsBefore_, lengthsAdded_ per layer) and its level.
+  void RecordCell(int32_t c, int32_t r);
   uint32_t MapOldVertex(uint32_t o);
   uint32_t CopyOldVertex(uint32_t o);
+  // Appends previous vertex o moved by delta as the next vertex (its number already given).
+  void AppendOldVertex(uint32_t o);
+  // Appends the queued previous vertices (numbered, not yet copied).
+  void FlushOldVertices();
   void StitchCells();
   void StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical);
   float GetCornerHeight(int32_t c, int32_t r) const;
@@ -62,6 +73,12 @@ class MyTerrianMesh : public MyDynamicMesh {
   std::vector<engine::Color> colors_, prevColors_;
   std::vector<engine::Vector3> prevVertices_;
   std::vector<std::vector<uint32_t>> zoneIndices_, prevZoneIndices_;
-  std::vector<bool> zoneFlags_;
-  std::vector<size_t> lengthsBefore_;
+  std::vector<uint8_t> zoneFlags_;
+  std::vector<size_t> lengthsBefore_, lengthsAdded_, runBase_, runWritten_, runOldSize_;
+  std::vector<uint32_t> freshOld_;  // previous vertices numbered but not yet copied
+  size_t pendingOld_ = 0;
+  // Zone value per sub-grid point, valid where the stamp is this build's.
+  std::vector<float> zoneCache_;
+  std::vector<uint32_t> zoneStamp_;
+  uint32_t buildStamp_ = 0;
 };

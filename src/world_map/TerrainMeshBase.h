@@ -54,6 +54,59 @@ class TerrainMeshBase : public engine::Behaviour {
   static inline std::array<uint32_t, 4> quad{};
   RootT* Root() const { return terrain.get(); }
 
+  // Copies count indices of previous vertices from `from` to `to` with their numbers in this build: a vertex
+  // met for the first time (map entry < 1) gets `next` and goes on the queue `fresh`; map holds number + 1.
+  // Indices of no previous vertex (oldCount or more) are dropped. Returns how many were written. Quads come as
+  // q0 q2 q1 q1 q2 q3: taken whole, their four distinct vertices are looked up at once instead of each
+  // repeat waiting on the store before it, which gives the same numbers in the same order.
+  static size_t RenumberOldIndices(const uint32_t* from, size_t count, size_t oldCount, int32_t* map,
+                                   uint32_t* fresh, size_t& pending, int32_t& next, uint32_t* to) {
+    size_t w = 0, i = 0;
+    auto one = [&](uint32_t o) {
+      const int32_t mapped = map[o];
+      const bool isNew = mapped < 1;
+      const int32_t id = isNew ? next : mapped - 1;
+      map[o] = id + 1;
+      fresh[pending] = o;
+      pending += isNew;
+      next += isNew;
+      return static_cast<uint32_t>(id);
+    };
+    while (i + 6 <= count) {
+      const uint32_t q0 = from[i], q2 = from[i + 1], q1 = from[i + 2], q3 = from[i + 5];
+      const bool quadShape = from[i + 3] == q1 && from[i + 4] == q2 && q0 != q1 && q0 != q2 && q0 != q3 &&
+                             q1 != q2 && q1 != q3 && q2 != q3;
+      if (!quadShape || q0 >= oldCount || q1 >= oldCount || q2 >= oldCount || q3 >= oldCount) break;
+      uint32_t n0, n1, n2, n3;
+      const int32_t m0 = map[q0], m1 = map[q1], m2 = map[q2], m3 = map[q3];
+      if ((m0 >= 1) & (m1 >= 1) & (m2 >= 1) & (m3 >= 1)) {  // all numbered already: nothing to store
+        n0 = static_cast<uint32_t>(m0 - 1);
+        n1 = static_cast<uint32_t>(m1 - 1);
+        n2 = static_cast<uint32_t>(m2 - 1);
+        n3 = static_cast<uint32_t>(m3 - 1);
+      } else {
+        n0 = one(q0);
+        n2 = one(q2);
+        n1 = one(q1);
+        n3 = one(q3);
+      }
+      to[w] = n0;
+      to[w + 1] = n2;
+      to[w + 2] = n1;
+      to[w + 3] = n1;
+      to[w + 4] = n2;
+      to[w + 5] = n3;
+      w += 6;
+      i += 6;
+    }
+    for (; i < count; ++i) {
+      const uint32_t o = from[i];
+      if (o >= oldCount) continue;
+      to[w++] = one(o);
+    }
+    return w;
+  }
+
   // Texture coordinates of the scene point (x, z) for a window whose texture is shifted by (offsetU, offsetV).
   engine::Vector2 GroundUVAt(float x, float z, int32_t offsetU, int32_t offsetV) const {
     return {x * uvScale + static_cast<float>(offsetU), z * uvScale + static_cast<float>(offsetV)};
@@ -98,5 +151,6 @@ void TerrainMeshBase<RootT>::OnDestroy() {
 
 template <class RootT>
 void TerrainMeshBase<RootT>::AddQuadTriangles(std::vector<uint32_t>& list) {
-  list.insert(list.end(), {quad[0], quad[2], quad[1], quad[1], quad[2], quad[3]});
+  // Element by element: the inlined fast path of push_back beats a range insert of six.
+  for (const uint32_t v : {quad[0], quad[2], quad[1], quad[1], quad[2], quad[3]}) list.push_back(v);
 }

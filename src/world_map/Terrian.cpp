@@ -270,7 +270,11 @@ bool Terrian::IsRectInVisibleRows(int32_t col, int32_t row, int32_t width, int32
 bool Terrian::IsPointInViewport(float x, float z) const {
   const engine::Camera* cam = camera.get();
   if (!cam) return false;
-  const engine::Vector3 v = cam->WorldToViewportPoint(engine::Vector3(x, 0.0f, z));
+  return InViewport(cam->WorldToViewportMapping(), x, z);
+}
+
+bool Terrian::InViewport(const engine::Camera::ViewportMapping& view, float x, float z) {
+  const engine::Vector3 v = view(engine::Vector3(x, 0.0f, z));
   return v.x >= -0.12f && v.x <= 1.12f && v.y >= -0.096f && v.y <= 1.012f;
 }
 
@@ -316,18 +320,23 @@ bool Terrian::UpdateWindow(float x, float z, bool forced) {
 }
 
 void Terrian::UpdateVisibleRows() {
+  // One camera pose for the whole window.
+  const engine::Camera* cam = camera.get();
+  const engine::Camera::ViewportMapping view =
+      cam ? cam->WorldToViewportMapping() : engine::Camera::ViewportMapping();
   std::fill(backSpans.begin(), backSpans.end(), std::array<int32_t, 2>{0, 0});
-  for (int32_t r = 0; r < windowRowCount && static_cast<size_t>(r) < backSpans.size(); ++r) UpdateVisibleRow(r);
+  for (int32_t r = 0; r < windowRowCount && static_cast<size_t>(r) < backSpans.size(); ++r)
+    UpdateVisibleRow(r, cam ? &view : nullptr);
   visibleSpans.swap(backSpans);
 }
 
-void Terrian::UpdateVisibleRow(int32_t r) {
+void Terrian::UpdateVisibleRow(int32_t r, const engine::Camera::ViewportMapping* view) {
   const float s = cellSize * zoomScale;
   const float z = s * (static_cast<float>(int64_t{r} + originRow) + 0.5f);
   bool found = false;
   int32_t first = 0, last = 0;
   for (int32_t c = 0; c < windowColCount; ++c) {
-    if (IsPointInViewport(s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z)) {
+    if (view && InViewport(*view, s * (static_cast<float>(int64_t{c} + originCol) + 0.5f), z)) {
       if (!found) first = c;
       found = true;
       last = c;

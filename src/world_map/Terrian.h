@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
 #include "foundation/StringBytes.h"
 #include "script_host/LuaBehaviour.h"
 #include "world_map/AllianceMap.h"
@@ -147,6 +148,8 @@ class Terrian : public LuaBehaviour {
   void SetupHeightCurve(float seaLevel);
   bool UpdateWindow(float x, float z, bool forced);
   void UpdateVisibleRows();
-  void UpdateVisibleRow(int32_t r);
+  void UpdateVisibleRow(int32_t r, const engine::Camera::ViewportMapping* view);
+  // The window's margins round the viewport.
+  static bool InViewport(const engine::Camera::ViewportMapping& view, float x, float z);
   void Rebuild();
 };

@@ -60,15 +60,34 @@ class TerrianMesh : public DynamicMesh {
   engine::Vector3 ProjectPoint(float x, float z) const;
 
  private:
-  void BuildCell(int32_t c, int32_t r);
-  bool IsNearShore(float x, float z, float t) const;
-  int32_t GetVertexIndex(int32_t sx, int32_t sz);
+  void BuildCell(const Terrian& root, int32_t c, int32_t r);
+  bool IsNearShore(const Terrian& root, float x, float z, float t) const;
+  int32_t GetVertexIndex(const Terrian& root, int32_t sx, int32_t sz);
+  // GetVertexIndex for a point not met yet in this build (at: its sub-grid slot).
+  int32_t AddVertex(const Terrian& root, int32_t sx, int32_t sz, size_t at);
   int32_t FindVertex(int32_t sx, int32_t sz);
   int32_t MapOldVertex(uint32_t o);
   int32_t CopyOldVertex(uint32_t o);
-  void CopyCellTriangles(std::vector<uint32_t>& list, const std::vector<uint32_t>& prevList, uint32_t packed);
+  // Appends previous vertex o moved by delta as the next vertex (its number already given).
+  void AppendOldVertex(uint32_t o);
+  // Appends the queued previous vertices (numbered, not yet copied).
+  void FlushOldVertices();
+  // The previous build's three ranges of the cell now at (c, r), or null when it has none to carry over.
+  const uint32_t* PrevRanges(int32_t c, int32_t r) const;
+  // The first cell from c on (at most last + 1) that has nothing to carry over.
+  int32_t CarriedRunEnd(int32_t c, int32_t last, int32_t r) const;
+  // Copies the triangles of cells c0 … c1 − 1 of row r from the previous build.
+  void CopyCells(int32_t c0, int32_t c1, int32_t r);
+  // Stores the cell's index ranges (before, added per list) and its level.
+  void RecordCell(int32_t c, int32_t r, const std::array<size_t, 3>& before, const std::array<size_t, 3>& added);
   void StitchCells();
   void StitchEdge(int32_t c, int32_t r, int32_t e, bool vertical);
   std::array<std::vector<uint32_t>*, 3> Lists() { return {&indices, &seaIndices, &landIndices}; }
   std::array<std::vector<uint32_t>*, 3> PrevLists() { return {&prevIndices, &prevSeaIndices, &prevLandIndices}; }
+  std::vector<uint32_t> freshOld_;  // previous vertices numbered but not yet copied
+  size_t pendingOld_ = 0;
+  // Shore blend per sub-grid point, valid where the stamp is this build's.
+  std::vector<float> blendCache_;
+  std::vector<uint32_t> blendStamp_;
+  uint32_t buildStamp_ = 0;
 };

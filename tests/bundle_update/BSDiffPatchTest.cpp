@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "CodecTestUtil.h"
+#include "bundle_update/MD5Hash.h"
 
 using codectest::Bytes;
 using Vantor::BSDiffPatch;
@@ -71,8 +72,11 @@ class BSDiffPatchTest : public ::testing::Test {
   bool Apply(const Bytes& old, const Bytes& patch, Bytes* result, std::string* error) {
     codectest::WriteFile(dir_ / "old", old);
     codectest::WriteFile(dir_ / "patch", patch);
-    bool ok = BSDiffPatch::Apply(dir_ / "old", dir_ / "patch", dir_ / "new", error);
+    std::string digest;
+    bool ok = BSDiffPatch::Apply(dir_ / "old", dir_ / "patch", dir_ / "new", error, 0, &digest);
     *result = codectest::ReadFile(dir_ / "new");
+    // The digest taken while writing is the new file's.
+    if (ok) EXPECT_EQ(digest, Vantor::MD5Hash::ComputeBytes(*result));
     return ok;
   }
 

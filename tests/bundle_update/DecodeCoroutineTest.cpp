@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "CodecTestUtil.h"
+#include "bundle_update/MD5Hash.h"
 #include "bundle_update/lzma.h"
 #include "engine/core/Behaviour.h"
 #include "engine/log/LogCapture.h"
@@ -91,6 +92,7 @@ TEST_F(DecodeCoroutineTest, DecodesFileAndBytesIntoTheDestination) {
     EXPECT_FALSE(job->keepWaiting());
     EXPECT_TRUE(job->Success());
     EXPECT_EQ(codectest::ReadFile(dest), data);
+    EXPECT_EQ(job->Digest(), Vantor::MD5Hash::ComputeBytes(data));  // taken while writing, no second read
     // A file given by path belongs to its owner; the copy of the bytes is gone.
     EXPECT_EQ(codectest::Exists(source), !fromBytes);
     EXPECT_FALSE(codectest::Exists(dest + "_@decode@"));
@@ -127,6 +129,7 @@ TEST_F(DecodeCoroutineTest, FailuresFinishWithoutSuccessAndAreLogged) {
       MakeHost()->StartCoroutine(AwaitJob(job, resumedAt, frame));
       ASSERT_TRUE(FramesUntil([&] { return resumedAt >= 0; }));
       EXPECT_FALSE(job->Success());
+      EXPECT_TRUE(job->Digest().empty());
       if (vtest::kClientLogOn) EXPECT_EQ(log.Count("Error in decoding:" + std::to_string(c.rc) + "  " + job->sourcePath()), 1u);
       EXPECT_FALSE(codectest::Exists(dest));
       EXPECT_FALSE(codectest::Exists(dest + "_@decode@"));

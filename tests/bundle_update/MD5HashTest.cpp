@@ -51,6 +51,30 @@ TEST(MD5HashTest, FileOverManyBuffersMatchesThePeer) {
   EXPECT_EQ(*digest, peer);
 }
 
+// Digests fed in pieces, on the caller's thread and beside it, equal the one-shot digest: no piece, one,
+// and more pieces than the background queue holds, of uneven sizes.
+TEST(MD5HashTest, PieceByPieceDigestsMatchTheWhole) {
+  const Bytes data = codectest::MixedData(3 * 1024 * 1024 + 5, 12);
+  for (size_t pieces : {size_t{0}, size_t{1}, size_t{40}}) {
+    SCOPED_TRACE(pieces);
+    const size_t length = pieces == 0 ? 0 : data.size();
+    const std::string whole = MD5Hash::ComputeBytes({data.data(), length});
+    MD5Hash::Running running;
+    MD5Hash::Background background;
+    size_t at = 0;
+    for (size_t i = 0; i < pieces; ++i) {
+      const size_t n = i + 1 == pieces ? length - at : (length / pieces) * (i % 3) / 2;
+      running.Update(data.data() + at, n);
+      background.Update(data.data() + at, n);
+      at += n;
+    }
+    EXPECT_EQ(running.Hex(), whole);
+    EXPECT_EQ(background.Hex(), whole);
+  }
+  MD5Hash::Background dropped;  // ended without its digest: the thread is joined all the same
+  dropped.Update(data.data(), 100);
+}
+
 TEST(MD5HashTest, UnreadableFileGivesNoDigest) {
   codectest::ScratchDir dir;
   std::string error;

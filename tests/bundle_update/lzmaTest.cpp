@@ -4,6 +4,7 @@
 #include <lzma.h>
 
 #include "CodecTestUtil.h"
+#include "bundle_update/MD5Hash.h"
 
 using codectest::Bytes;
 using Vantor::lzma;
@@ -58,12 +59,13 @@ class LzmaTest : public ::testing::Test {
   int DecodeAll(const Bytes& packed, Bytes* decoded, std::string* error) {
     std::string src = dir_ / "in.lzma", dst = dir_ / "out";
     codectest::WriteFile(src, packed);
-    int fileRc = lzma::LzmaUtilDecode(src, dst, error);
+    std::string fileDigest, bytesDigest;
+    int fileRc = lzma::LzmaUtilDecode(src, dst, error, 0, &fileDigest);
     Bytes fromFile = codectest::ReadFile(dst);
     bool fileMade = codectest::Exists(dst);
     std::filesystem::remove(dst);
     std::string bytesError;
-    int bytesRc = lzma::DecodeBytes(packed, dst, &bytesError);
+    int bytesRc = lzma::DecodeBytes(packed, dst, &bytesError, 0, &bytesDigest);
     Bytes fromBytes = codectest::ReadFile(dst);
     std::filesystem::remove(dst);
     Bytes inMemory;
@@ -74,6 +76,9 @@ class LzmaTest : public ::testing::Test {
     if (fileRc == lzma::kSuccess) {
       EXPECT_EQ(fromFile, fromBytes);
       EXPECT_EQ(fromFile, inMemory);
+      // The digests taken while writing are the written file's.
+      EXPECT_EQ(fileDigest, Vantor::MD5Hash::ComputeBytes(fromFile));
+      EXPECT_EQ(bytesDigest, fileDigest);
     } else {
       EXPECT_FALSE(fileMade);
       EXPECT_TRUE(inMemory.empty());

@@ -193,6 +193,43 @@ TEST_F(UpdateManagerTest, CallbackOfADestroyedComponentIsSkipped) {
   EXPECT_EQ(first->calls, 2);
 }
 
+// Callbacks that change the list while it runs: one removed before its turn does not run (its owner may
+// be gone), one added waits for the next tick, one that removes itself finishes safely, and churn past
+// the compaction threshold moves nothing that is running.
+TEST_F(UpdateManagerTest, CallbacksChangingTheListDuringATick) {
+  UpdateManager* m = UpdateManager::Instance();
+  std::vector<int> calls(4, 0);
+  std::vector<int> churn(300);
+  int tags[4] = {};
+  auto counting = [&](int i) { return UpdateManager::UpdateDelegate(&tags[i], 0, [&calls, i] { ++calls[i]; }); };
+  m->RegistForceUpdate({&tags[0], 0, [&, big = std::vector<int>(64, 7)] {
+                          m->UnRegistForceUpdate({&tags[0], 0, nullptr});  // itself, while running
+                          m->UnRegistForceUpdate(counting(2));             // a later one
+                          m->RegistForceUpdate(counting(3));
+                          for (int& c : churn) m->RegistForceUpdate({&c, 0, [] {}});
+                          for (int& c : churn) m->UnRegistForceUpdate({&c, 0, nullptr});
+                          calls[0] += big[63];  // its own captures are still there
+                        }});
+  m->RegistForceUpdate(counting(1));
+  m->RegistForceUpdate(counting(2));
+  Frames(8);
+  EXPECT_EQ(calls, (std::vector<int>{7, 1, 0, 0}));
+  EXPECT_EQ(m->OnForceUpdate.size(), 2u);
+  Frames(8);
+  EXPECT_EQ(calls, (std::vector<int>{7, 2, 0, 1}));
+
+  // Equal delegates added straight to the event: removal takes the last one, and only that one.
+  UpdateManager::UpdateEvent event;
+  int order = 0, first = 0, second = 0;
+  event.Add({&order, 5, [&] { first = ++order; }});
+  event.Add({&order, 5, [&] { second = ++order; }});
+  event.Remove({&order, 5, nullptr});
+  event.Invoke();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(event.size(), 1u);
+}
+
 TEST_F(UpdateManagerTest, SubscriptionFromSeveralThreads) {
   UpdateManager* m = UpdateManager::Instance();
   std::vector<int> targets(400);

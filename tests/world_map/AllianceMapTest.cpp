@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "world_map/AllianceMap.h"
@@ -111,6 +112,37 @@ TEST(AllianceMapTest, NegativeCoordinatesLookAtTheTileBelow) {
   EXPECT_FLOAT_EQ(map.GetAlpha(0.0001f * tile, 5.0f, tile), 0.0f);
   // Far window positions (scripts move the window) saturate instead of stepping below the int range.
   EXPECT_FLOAT_EQ(map.GetAlpha(-1e30f, -1e30f, tile), 0.0f);
+}
+
+TEST(AllianceMapTest, SortKeepsTheSelectionSortOrderOfRectanglesSharingAPlace) {
+  // Rectangles sharing x and y come out in the order a first-smallest selection sort gives them, so the
+  // stored list and the merged cells match it; random lists with many shared places and a sorted one.
+  auto selectionSort = [](std::vector<int32_t> r) {
+    const size_t n = r.size() / 4;
+    for (size_t i = 0; i < n; ++i) {
+      size_t best = i;
+      for (size_t j = i + 1; j < n; ++j)
+        if (r[j * 4] < r[best * 4] || (r[j * 4] == r[best * 4] && r[j * 4 + 1] < r[best * 4 + 1])) best = j;
+      for (size_t k = 0; k < 4; ++k) std::swap(r[i * 4 + k], r[best * 4 + k]);
+    }
+    return r;
+  };
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<int32_t> rects;
+    const int n = 1 + round * 37;
+    for (int i = 0; i < n; ++i) {
+      rects.push_back(static_cast<int32_t>(rng() % 6));
+      rects.push_back(static_cast<int32_t>(rng() % 6));
+      rects.push_back(static_cast<int32_t>(rng() % 4));
+      rects.push_back(static_cast<int32_t>(rng() % 4));
+    }
+    if (round == 19) rects = selectionSort(rects);
+    const std::vector<int32_t> expected = selectionSort(rects);
+    AllianceMap map(3, 3);
+    map.Build(rects);
+    ASSERT_EQ(rects, expected) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST_F(WorldMapBindingsTest, ScriptsCannotOverflowTheIsland) {
                 "bad argument #9 to 'Terrian:Initiate' (number out of range: integer 0..256)"},
            Case{"T:Initiate(1, 1000, 1000, 4, 40, 2, 2, 10, 10, 0, 0.3, 0.5)",
                 "bad argument #11 to 'Terrian:Initiate' (number out of range: integer 1..256)"},
-           Case{"T:BuildAlliance(string.rep('x', 65537))",
-                "bad argument #2 to 'Terrian:BuildAlliance' (string of more than 65536 bytes)"},
+           Case{"T:BuildAlliance(string.rep('x', 524289))",
+                "bad argument #2 to 'Terrian:BuildAlliance' (string of more than 524288 bytes)"},
            Case{"T:CreateBoundary('Border.prefab', 1, 1, 2^20, 1)",
                 "bad argument #5 to 'Terrian:CreateBoundary' (number out of range: integer 1..1024)"},
        }) {

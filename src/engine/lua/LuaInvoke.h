@@ -340,17 +340,23 @@ struct LuaFieldSetter {
   static LuaTypeNamer Result() { return nullptr; }
 };
 
-// The C function of one invoker type: reads its binding from the light userdata upvalue and runs the
-// invoker inline, so a call from Lua costs one upvalue read and no indirect call.
+// A binding's call from Lua with its record at hand: the invoker runs inline.
 template <class Invoker>
-int LuaEntryOf(lua_State* L) {
-  const auto* b = static_cast<const LuaBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
-  LuaState& state = *b->state;
+int LuaRunBinding(lua_State* L, const LuaBinding& b) {
+  LuaState& state = *b.state;
   lua_State* previous = state.BeginNative(L);
-  const int n = Invoker::Invoke(L, *b);
+  const int n = Invoker::Invoke(L, b);
   state.EndNative(previous);
   if (n < 0) [[unlikely]] LuaRegistry::RaiseError(L);
   return n;
+}
+
+// The C function of one invoker type when the record comes as the light userdata upvalue (the form used once
+// every entry slot is taken, see LuaRegistry::PushBinding).
+template <class Invoker>
+int LuaEntryOf(lua_State* L) {
+  const auto* b = static_cast<const LuaBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return LuaRunBinding<Invoker>(L, *b);
 }
 
 // Makes the binding record for an invoker type.
@@ -359,6 +365,7 @@ std::unique_ptr<LuaBinding> LuaMakeBinding(std::string name, F f, bool method) {
   auto b = std::make_unique<LuaBinding>();
   b->invoke = &Invoker::Invoke;
   b->entry = &LuaEntryOf<Invoker>;
+  b->run = &LuaRunBinding<Invoker>;
   b->accepts = &Invoker::Accepts;
   LuaBindingTarget<F>::Store(*b, std::move(f));
   b->name = std::move(name);

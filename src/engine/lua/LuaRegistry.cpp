@@ -3,12 +3,14 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "engine/log/Log.h"
 #include "engine/lua/LuaBinder.h"
@@ -198,7 +200,49 @@ LuaRegistry::LuaRegistry() {
   globals_->kind = LuaClassKind::Static;
 }
 
-LuaRegistry::~LuaRegistry() = default;
+namespace {
+
+// Entry slots: C functions that find their record in a table of the host's instead of an upvalue, since
+// reading an upvalue is a call into Lua that costs about a sixth of a short native call. A slot is held by
+// its record's registry until the registry goes, which is after its state closed, so no script can reach a
+// slot once it is given to another record. Main thread only, like every Lua call.
+constexpr size_t kEntrySlots = 4096;
+const LuaBinding* gEntrySlots[kEntrySlots] = {};
+std::vector<int> gFreeEntrySlots;
+size_t gNextEntrySlot = 0;
+
+template <size_t I>
+int SlotEntry(lua_State* L) {
+  const LuaBinding* b = gEntrySlots[I];
+  return b->run(L, *b);
+}
+
+template <size_t... I>
+constexpr std::array<lua_CFunction, sizeof...(I)> MakeSlotEntries(std::index_sequence<I...>) {
+  return {&SlotEntry<I>...};
+}
+constexpr std::array<lua_CFunction, kEntrySlots> kSlotEntries = MakeSlotEntries(std::make_index_sequence<kEntrySlots>{});
+
+int ClaimEntrySlot(const LuaBinding& b) {
+  int slot = -1;
+  if (!gFreeEntrySlots.empty()) {
+    slot = gFreeEntrySlots.back();
+    gFreeEntrySlots.pop_back();
+  } else if (gNextEntrySlot < kEntrySlots) {
+    slot = static_cast<int>(gNextEntrySlot++);
+  }
+  if (slot >= 0) gEntrySlots[slot] = &b;
+  return slot;
+}
+
+}  // namespace
+
+LuaRegistry::~LuaRegistry() {
+  for (int slot : entrySlots_) {
+    gEntrySlots[slot] = nullptr;
+    gFreeEntrySlots.push_back(slot);
+  }
+}
 
 LuaClass& LuaRegistry::AddClass(std::string name, LuaClassKind kind, int typeId, std::type_index type, int baseTypeId) {
   auto c = std::make_unique<LuaClass>();
@@ -295,6 +339,14 @@ void LuaRegistry::Resolve() {
 }
 
 void LuaRegistry::PushBinding(lua_State* L, const LuaBinding& b) {
+  if (b.run != nullptr && b.slot < 0 && b.state != nullptr) {
+    b.slot = ClaimEntrySlot(b);
+    if (b.slot >= 0) b.state->registry().entrySlots_.push_back(b.slot);
+  }
+  if (b.slot >= 0) {
+    lua_pushcfunction(L, kSlotEntries[static_cast<size_t>(b.slot)]);
+    return;
+  }
   lua_pushlightuserdata(L, const_cast<LuaBinding*>(&b));
   lua_pushcclosure(L, b.entry != nullptr ? b.entry : &LuaRegistry::Entry, 1);
 }

@@ -68,6 +68,8 @@ struct LuaBinding {
 
   Invoker invoke = nullptr;    // answers the number of results, or -1 with the error message on top
   Entry entry = nullptr;       // the C function made for `invoke` (LuaEntryOf); null: LuaRegistry::Entry
+  Invoker run = nullptr;       // what `entry` runs once it has the record (LuaRunBinding); null with it
+  mutable int slot = -1;       // the entry slot that gives the record to a C function without upvalue
   Acceptor accepts = nullptr;  // do the Lua arguments from `first` on suit the parameters' types?
   std::shared_ptr<void> target;  // the C++ callable, unless it lives in `inlineTarget`
   // Small trivially copyable callables (function pointers, lambdas without captures) are kept here, beside
@@ -222,6 +224,7 @@ class LuaRegistry {
   static void PushBinding(lua_State* L, const LuaBinding& b);
 
   std::vector<std::unique_ptr<LuaClass>> classes_;
+  std::vector<int> entrySlots_;  // claimed by PushBinding for this registry's records; freed with it
   std::unique_ptr<LuaClass> globals_;
   std::vector<int> typeToClass_;
   std::unordered_map<std::type_index, int> byType_;

@@ -1,6 +1,8 @@
 #include "engine/math/Mathf.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -53,18 +55,22 @@ constexpr std::array<uint8_t, 512> kPermutation = MakePermutation();
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 // Dot product of the corner's gradient with the offset; every gradient keeps |g . d| <= |dx| + |dy|,
-// which bounds the sum over the four corners to [-1, 1].
+// which bounds the sum over the four corners to [-1, 1]. Gradients (±1, ±1), (±1, 0), (0, ±1) from a table:
+// the hash is random, so a branch per corner would mostly be mispredicted. A zero factor can only change
+// the sign of a zero here, which 0.5 + 0.5 × n erases.
+constexpr float kGradientX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+constexpr float kGradientY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
 inline float Gradient(uint8_t hash, float dx, float dy) {
-  switch (hash & 7) {
-    case 0: return dx + dy;
-    case 1: return -dx + dy;
-    case 2: return dx - dy;
-    case 3: return -dx - dy;
-    case 4: return dx;
-    case 5: return -dx;
-    case 6: return dy;
-    default: return -dy;
-  }
+  return kGradientX[hash & 7] * dx + kGradientY[hash & 7] * dy;
+}
+
+// std::floor for finite values without a library call: truncation is exact below 2^23, where every
+// larger float is whole already; the zero keeps its sign as floor's does.
+inline float FloorFinite(float x) {
+  if (!(std::fabs(x) < 8388608.0f)) return x;
+  const float t = static_cast<float>(static_cast<int32_t>(x));
+  if (t > x) return t - 1.0f;
+  return t == 0.0f ? std::copysign(0.0f, x) : t;
 }
 
 inline int LatticeIndex(float floored) {
@@ -77,8 +83,8 @@ inline int LatticeIndex(float floored) {
 
 float Mathf::PerlinNoise(float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
+  const float fx = FloorFinite(x);
+  const float fy = FloorFinite(y);
   const int xi = LatticeIndex(fx);
   const int yi = LatticeIndex(fy);
   const float tx = x - fx;

@@ -106,20 +106,22 @@ Matrix4x4 Camera::projectionMatrix() const {
   return Matrix4x4::Perspective(fieldOfView_, aspect(), near_, far_);
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-  const Transform* t = transform();
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const { return WorldToViewportMapping()(world); }
+
+Camera::ViewportMapping Camera::WorldToViewportMapping() const {
+  ViewportMapping m;
   // Local: x right, y up, z forward (the distance in front of the camera).
-  const Vector3 local = t ? Quaternion::Inverse(t->rotation()) * (world - t->position()) : world;
-  float nx, ny;
-  if (orthographic_) {
-    nx = local.x / (orthographicSize_ * aspect());
-    ny = local.y / orthographicSize_;
-  } else {
-    const float halfHeight = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f) * local.z;
-    nx = local.x / (halfHeight * aspect());
-    ny = local.y / halfHeight;
+  if (const Transform* t = transform()) {
+    m.hasPose_ = true;
+    m.inverse_ = Quaternion::Inverse(t->rotation());
+    m.position_ = t->position();
   }
-  return Vector3((nx + 1.0f) * 0.5f, (ny + 1.0f) * 0.5f, local.z);
+  m.orthographic_ = orthographic_;
+  m.aspect_ = aspect();
+  m.orthoWidth_ = orthographicSize_ * m.aspect_;
+  m.orthoHeight_ = orthographicSize_;
+  m.tanHalfFov_ = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+  return m;
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {

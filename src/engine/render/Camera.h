@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
@@ -124,6 +125,33 @@ class Camera final : public Behaviour {
   // Viewport: (0, 0) bottom-left to (1, 1) top-right; screen: pixels from the bottom-left. The z of
   // every such point is the distance in front of the camera, in world units.
   Vector3 WorldToViewportPoint(const Vector3& world) const;
+  // WorldToViewportPoint for many points under one pose and projection: the rotation's inverse, the
+  // position and the projection's scale are taken once; each point maps exactly as it would alone.
+  class ViewportMapping {
+   public:
+    Vector3 operator()(const Vector3& world) const {
+      const Vector3 local = hasPose_ ? inverse_ * (world - position_) : world;
+      float nx, ny;
+      if (orthographic_) {
+        nx = local.x / orthoWidth_;
+        ny = local.y / orthoHeight_;
+      } else {
+        const float halfHeight = tanHalfFov_ * local.z;
+        nx = local.x / (halfHeight * aspect_);
+        ny = local.y / halfHeight;
+      }
+      return Vector3((nx + 1.0f) * 0.5f, (ny + 1.0f) * 0.5f, local.z);
+    }
+
+   private:
+    friend class Camera;
+    bool hasPose_ = false;
+    Quaternion inverse_;
+    Vector3 position_;
+    bool orthographic_ = false;
+    float orthoWidth_ = 0, orthoHeight_ = 0, tanHalfFov_ = 0, aspect_ = 0;
+  };
+  ViewportMapping WorldToViewportMapping() const;
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;

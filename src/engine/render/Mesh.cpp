@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -166,8 +170,12 @@ bool Mesh::SetTriangles(std::span<const uint32_t> indices, int submesh, bool cal
     return false;
   }
   const uint32_t n = static_cast<uint32_t>(vertices_.size());
-  for (uint32_t index : indices) {
-    if (index >= n) {
+  // The largest index first (a loop without early exit, which vectorises); the first bad one for the log.
+  uint32_t largest = 0;
+  for (uint32_t index : indices) largest = std::max(largest, index);
+  if (!indices.empty() && largest >= n) {
+    for (uint32_t index : indices) {
+      if (index < n) continue;
       Log::Error("Mesh.SetTriangles of '" + name() + "': index " + std::to_string(index) + " beyond " +
                  std::to_string(n) + " vertices");
       return false;
@@ -223,28 +231,80 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds();
     return;
   }
-  Vector3 lo = vertices_[0], hi = vertices_[0];
+  // Per axis, as Vector3::Min and Max would, in a form that vectorises.
+  float lo[3] = {vertices_[0].x, vertices_[0].y, vertices_[0].z};
+  float hi[3] = {lo[0], lo[1], lo[2]};
   for (const Vector3& v : vertices_) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+    const float p[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = lo[k] < p[k] ? lo[k] : p[k];
+      hi[k] = hi[k] > p[k] ? hi[k] : p[k];
+    }
   }
-  bounds_.SetMinMax(lo, hi);
+  bounds_.SetMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2]));
 }
 
 void Mesh::RecalculateNormals() {
-  normals_.assign(vertices_.size(), Vector3::zero);
+  // Four-float lanes: the per-lane operations are exactly the scalar ones (no reassociation, no fused
+  // multiply-add), so every normal has the same bits as a float-by-float sum in the same order.
+  using Lanes = float __attribute__((vector_size(16)));
+  const size_t n = vertices_.size();
+  // Kept between calls: meshes rebuilt every frame would otherwise allocate two buffers a frame.
+  static thread_local std::vector<Lanes> points, sums;
+  points.resize(n);
+  sums.assign(n, Lanes{0, 0, 0, 0});
+  for (size_t i = 0; i < n; ++i) points[i] = Lanes{vertices_[i].x, vertices_[i].y, vertices_[i].z, 0.0f};
+  // Cross(b - a, c - a); its length is twice the area, so larger faces weigh more.
+  auto face = [](uint32_t a, uint32_t b, uint32_t c) {
+    const Lanes e1 = points[b] - points[a], e2 = points[c] - points[a];
+    return __builtin_shufflevector(e1, e1, 1, 2, 0, 3) * __builtin_shufflevector(e2, e2, 2, 0, 1, 3) -
+           __builtin_shufflevector(e1, e1, 2, 0, 1, 3) * __builtin_shufflevector(e2, e2, 1, 2, 0, 3);
+  };
   for (int s = 0; s < subMeshCount_; ++s) {
-    const std::vector<uint32_t>& indices = submeshes_[s];
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-      const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-      // The cross product's length is twice the area: larger faces weigh more.
-      const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-      normals_[a] += face;
-      normals_[b] += face;
-      normals_[c] += face;
+    const uint32_t* t = submeshes_[s].data();
+    const size_t count = submeshes_[s].size() / 3 * 3;
+    size_t i = 0;
+    while (i < count) {
+      const uint32_t a = t[i], b = t[i + 1], c = t[i + 2];
+      const Lanes f = face(a, b, c);
+      // A quad's second half (c, b, d) right after (a, b, c): b and c add both faces in registers, in the
+      // same order as one triangle after the other.
+      if (i + 6 <= count && t[i + 3] == c && t[i + 4] == b) {
+        const uint32_t d = t[i + 5];
+        if (a != b && a != c && b != c && d != b && d != c) {
+          const Lanes g = face(c, b, d);
+          sums[a] += f;
+          sums[b] = (sums[b] + f) + g;
+          sums[c] = (sums[c] + f) + g;
+          sums[d] += g;
+          i += 6;
+          continue;
+        }
+      }
+      sums[a] += f;
+      sums[b] += f;
+      sums[c] += f;
+      i += 3;
     }
   }
-  for (Vector3& n : normals_) n = n.normalized();
+  normals_.resize(n);
+  size_t i = 0;
+#if defined(__SSE__)
+  // Four at a time: sqrtps and divps round each lane as sqrtss and divss do, so this is Vector3::normalized.
+  for (; i + 4 <= n; i += 4) {
+    __m128 x = reinterpret_cast<__m128>(sums[i]), y = reinterpret_cast<__m128>(sums[i + 1]);
+    __m128 z = reinterpret_cast<__m128>(sums[i + 2]), w = reinterpret_cast<__m128>(sums[i + 3]);
+    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the x, y and z of the four
+    const __m128 mag = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+    const __m128 ok = _mm_cmpgt_ps(mag, _mm_set1_ps(1e-5f));  // shorter (or NaN) gives zero
+    alignas(16) float nx[4], ny[4], nz[4];
+    _mm_store_ps(nx, _mm_and_ps(ok, _mm_div_ps(x, mag)));
+    _mm_store_ps(ny, _mm_and_ps(ok, _mm_div_ps(y, mag)));
+    _mm_store_ps(nz, _mm_and_ps(ok, _mm_div_ps(z, mag)));
+    for (size_t k = 0; k < 4; ++k) normals_[i + k] = Vector3(nx[k], ny[k], nz[k]);
+  }
+#endif
+  for (; i < n; ++i) normals_[i] = Vector3(sums[i][0], sums[i][1], sums[i][2]).normalized();
   Changed();
 }
 
