@@ -24,11 +24,14 @@ class LuaBehaviourBase : public engine::Behaviour {
 
   // The module's method with up to four arguments; nil without a module (see MyLuaTable::CallMethod).
   // Inline, as client code calls it every frame.
-  engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1 = engine::LuaValue::nil,
+  engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1,
                               const engine::LuaValue& a2 = engine::LuaValue::nil,
                               const engine::LuaValue& a3 = engine::LuaValue::nil,
                               const engine::LuaValue& a4 = engine::LuaValue::nil) {
     return luaTable ? luaTable->CallMethod(name, a1, a2, a3, a4) : engine::LuaValue();
+  }
+  engine::LuaValue CallMethod(std::string_view name) {
+    return luaTable ? luaTable->CallMethod(name) : engine::LuaValue();
   }
   // The named method with one argument; the result is dropped.
   void Handle(std::string_view name, const engine::LuaValue& arg);

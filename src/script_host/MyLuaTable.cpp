@@ -47,12 +47,18 @@ engine::LuaValue MyLuaTable::CallRef(const engine::LuaMethodRef& method, const e
   int nargs = 4;
   while (nargs > 0 && args[nargs - 1]->storage().index() == 0) --nargs;
   engine::LuaValue result;
-  method.CallWith(args, nargs, &result, [](engine::LuaState& state, lua_State* L) {
-    engine::LuaError error;
-    state.ReportFailedCall(L, &error);
-    Logger::LogWarning(FormatException(error));
-  });
+  method.CallWith(args, nargs, &result, [](engine::LuaState& state, lua_State* L) { ReportFailure(state, L); });
   return result;
+}
+
+void MyLuaTable::CallLast(engine::LuaValue* result) const {
+  last_.CallWith(nullptr, 0, result, [](engine::LuaState& state, lua_State* L) { ReportFailure(state, L); });
+}
+
+void MyLuaTable::ReportFailure(engine::LuaState& state, lua_State* L) {
+  engine::LuaError error;
+  state.ReportFailedCall(L, &error);
+  Logger::LogWarning(FormatException(error));
 }
 
 engine::LuaValue MyLuaTable::CallMethod(const engine::LuaFunction& function, const engine::LuaValue& a1,

@@ -34,7 +34,7 @@ class MyLuaTable {
   // name(self, a1, a2, a3, a4) with self the table; missing arguments are nil. Answers the first result,
   // or nil when there is no table, no such method, or the call raised (a warning in FormatException form).
   // Inline: client code calls by name every frame, mostly one name per module (see lastName_).
-  engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1 = engine::LuaValue::nil,
+  engine::LuaValue CallMethod(std::string_view name, const engine::LuaValue& a1,
                               const engine::LuaValue& a2 = engine::LuaValue::nil,
                               const engine::LuaValue& a3 = engine::LuaValue::nil,
                               const engine::LuaValue& a4 = engine::LuaValue::nil) {
@@ -42,6 +42,18 @@ class MyLuaTable {
     if (last_.current() && lastName_.Is(name)) [[likely]]
       return last_.hasFunction() ? CallRef(last_, a1, a2, a3, a4) : engine::LuaValue();
     return CallMethodSlow(name, a1, a2, a3, a4);
+  }
+  // The same without arguments, the common form. One result object on every path, so it is built in the
+  // caller's place and never moved.
+  engine::LuaValue CallMethod(std::string_view name) {
+    engine::LuaValue result;
+    if (last_.current() && lastName_.Is(name)) [[likely]] {
+      if (last_.hasFunction()) CallLast(&result);
+    } else {
+      result = CallMethodSlow(name, engine::LuaValue::nil, engine::LuaValue::nil, engine::LuaValue::nil,
+                              engine::LuaValue::nil);
+    }
+    return result;
   }
   engine::LuaValue CallMethod(const engine::LuaFunction& function, const engine::LuaValue& a1 = engine::LuaValue::nil,
                               const engine::LuaValue& a2 = engine::LuaValue::nil,
@@ -75,6 +87,10 @@ class MyLuaTable {
   static engine::LuaValue CallRef(const engine::LuaMethodRef& method, const engine::LuaValue& a1,
                                   const engine::LuaValue& a2, const engine::LuaValue& a3,
                                   const engine::LuaValue& a4);
+  // The guarded call of last_ (current, with a function) without arguments, its result in `result`.
+  void CallLast(engine::LuaValue* result) const;
+  // Takes the error of a failed call off the stack and logs it.
+  [[gnu::noinline, gnu::cold]] static void ReportFailure(engine::LuaState& state, lua_State* L);
   struct CachedFunction {
     std::string name;
     engine::LuaFunction function;
@@ -97,12 +113,9 @@ class MyLuaTable {
       for (size_t i = 0; i < name.size(); ++i) text[i] = name[i];
       return true;
     }
-    // A byte loop: names are too short to gain from a call to memcmp.
+    // Inline with a literal name, the compare is a load or two of known size.
     bool Is(std::string_view name) const {
-      if (name.size() != size) return false;
-      for (size_t i = 0; i < name.size(); ++i)
-        if (text[i] != name[i]) return false;
-      return true;
+      return name.size() == size && __builtin_memcmp(text, name.data(), name.size()) == 0;
     }
   };
   // Client code mostly calls one method of a module by name, every frame: that name, and its function and

@@ -99,6 +99,7 @@ LuaState::LuaState(std::string name) : name_(std::move(name)) {
   lua_setallocf(L, &lua_detail::HostAllocator::Allocate, host_.get());
   LuaLibs::OpenSafe(L);
   lua_pushcfunction(L, &LuaState::TracebackHandler);
+  handler_ = lua_topointer(L, -1);
   handlerRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushcfunction(L, &LuaState::ProtectedGet);
   getRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -109,14 +110,13 @@ LuaState::LuaState(std::string name) : name_(std::move(name)) {
   // The traceback handler lives at the bottom of the main thread's stack for the life of the state, so
   // calls made from C++ at the top level need not push one.
   lua_settop(L, 0);
-  lua_pushcfunction(L, &LuaState::TracebackHandler);
+  PushHandler(L);
 }
 
 bool LuaState::RestoreHandlerSlot() {
-  if (L_ == nullptr || running_ != nullptr || lua_tocfunction(L_, kHandlerSlot) == &LuaState::TracebackHandler)
-    return false;
+  if (L_ == nullptr || running_ != nullptr || lua_topointer(L_, kHandlerSlot) == handler_) return false;
   Log::Warning("Lua: the main stack lost its traceback handler (something cleared the stack); restored");
-  lua_pushcfunction(L_, &LuaState::TracebackHandler);
+  PushHandler(L_);
   lua_insert(L_, kHandlerSlot);
   return true;
 }

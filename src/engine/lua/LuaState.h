@@ -132,9 +132,11 @@ class LuaState {
   static constexpr int kHandlerSlot = 1;
   // True when a call on L can use the handler at kHandlerSlot: L is the main thread, no native call is
   // running (so stack indices count from the stack's bottom) and the slot still holds the handler (top-level
-  // code may have cleared the stack; then the slow form pushes one).
+  // code may have cleared the stack; then the slow form pushes one). The slot is compared by identity with the
+  // one handler closure, which the registry keeps alive, so no value a script can make passes; that reads the slot
+  // alone, where asking for its C function would follow the closure to its code.
   bool HasFixedHandler(lua_State* L) const {
-    return L == L_ && running_ == nullptr && lua_tocfunction(L, kHandlerSlot) == &LuaState::TracebackHandler;
+    return L == L_ && running_ == nullptr && lua_topointer(L, kHandlerSlot) == handler_;
   }
   // The failure half of PCallAt: takes the error off the stack and reports it (in `error`, or logged); false.
   bool ReportFailedCall(lua_State* L, LuaError* error);
@@ -205,6 +207,7 @@ class LuaState {
   int callNesting_ = 0;  // script calls under way from native code, see kMaxCallNesting
   bool closePending_ = false;
   int handlerRef_ = -2;
+  const void* handler_ = nullptr;  // the traceback handler's closure (registry handlerRef_, stack kHandlerSlot)
   int objectCacheRef_ = -2;
   int userCacheRef_ = -2;
   int getRef_ = -2;

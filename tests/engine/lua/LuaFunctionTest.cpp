@@ -102,6 +102,26 @@ TEST_F(LuaFunctionTest, AClearedMainStackIsRepairedAtTheNextFrame) {
   EXPECT_EQ(Method("Add").CallMethod(obj_).AsNumber(), 1);
 }
 
+// The slot is told by the handler's identity: another function put there is never run as the handler.
+TEST_F(LuaFunctionTest, AnotherFunctionInTheHandlerSlotIsNotTakenForTheHandler) {
+  Run("Impostor = 0; function ImpostorHandler(m) Impostor = Impostor + 1 return 'impostor' end");
+  lua_State* L = lua().L();
+  lua_getglobal(L, "ImpostorHandler");
+  lua_replace(L, LuaState::kHandlerSlot);  // top-level code that broke the rule
+  LuaError error;
+  EXPECT_FALSE(Method("Boom").InvokeMethod(obj_, LuaValue::nil, LuaValue::nil, &error));
+  EXPECT_NE(error.message.find("boom"), std::string::npos);
+  EXPECT_NE(error.traceback.find("stack traceback"), std::string::npos);
+  EXPECT_EQ(Method("Add").CallMethod(obj_).AsNumber(), 1);
+  EXPECT_EQ(Run("return Impostor").AsNumber(), 0);
+  engine::LogCapture log;
+  Frames(1);
+  EXPECT_TRUE(log.Contains("lost its traceback handler"));
+  EXPECT_FALSE(Method("Boom").InvokeMethod(obj_, LuaValue::nil, LuaValue::nil, &error));
+  EXPECT_NE(error.traceback.find("stack traceback"), std::string::npos);
+  EXPECT_EQ(Run("return Impostor").AsNumber(), 0);
+}
+
 TEST_F(LuaFunctionTest, ReferencesOfADisposedStateFailQuietlyWithAReason) {
   LuaFunction add = Method("Add");
   server_->DisposeMainState();
