@@ -115,7 +115,7 @@ class MyLuaTable {
     }
     // Inline with a literal name, the compare is a load or two of known size.
     bool Is(std::string_view name) const {
-      return name.size() == size && __builtin_memcmp(text, name.data(), name.size()) == 0;
+      return name.size() == size && (name.empty() || __builtin_memcmp(text, name.data(), name.size()) == 0);
     }
   };
   // Client code mostly calls one method of a module by name, every frame: that name, and its function and

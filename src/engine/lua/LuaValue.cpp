@@ -22,7 +22,7 @@ std::string Number(double d) {
 
 const LuaValue LuaValue::nil;
 
-LuaValue::LuaValue(const LuaRef& r) {
+LuaValue::LuaValue(const LuaRef& r) : v_() {
   if (r.valid()) v_ = r;
 }
 

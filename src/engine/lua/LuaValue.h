@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 
@@ -36,8 +37,25 @@ class LuaValue {
     Vector2, Vector3, Vector4, Quaternion, Color, Rect, Other
   };
 
-  LuaValue() = default;
-  LuaValue(std::nullptr_t) {}
+  using Storage = std::variant<std::monostate, bool, double, std::string, LuaRef, Ref<Object>, LuaUserObject,
+                               Vector2, Vector3, Vector4, Quaternion, Color, Rect>;
+
+  LuaValue() : v_() {}
+  LuaValue(std::nullptr_t) : v_() {}
+  LuaValue(const LuaValue& other) : v_(other.v_) {}
+  LuaValue(LuaValue&& other) noexcept(std::is_nothrow_move_constructible_v<Storage>) : v_(std::move(other.v_)) {}
+  LuaValue& operator=(const LuaValue& other) {
+    v_ = other.v_;
+    return *this;
+  }
+  LuaValue& operator=(LuaValue&& other) noexcept(std::is_nothrow_move_assignable_v<Storage>) {
+    v_ = std::move(other.v_);
+    return *this;
+  }
+  // Most values that go are nils (a call's unused result): those need no visit of the alternatives.
+  ~LuaValue() {
+    if (v_.index() != 0) v_.~Storage();
+  }
   LuaValue(bool b) : v_(b) {}
   LuaValue(double d) : v_(d) {}
   LuaValue(float f) : v_(static_cast<double>(f)) {}
@@ -88,12 +106,13 @@ class LuaValue {
   // A short human-readable form, as Lua's tostring would give for simple values.
   std::string ToDisplayString() const;
 
-  using Storage = std::variant<std::monostate, bool, double, std::string, LuaRef, Ref<Object>, LuaUserObject,
-                               Vector2, Vector3, Vector4, Quaternion, Color, Rect>;
   const Storage& storage() const { return v_; }
 
  private:
-  Storage v_;
+  // In a union so the destructor can leave a nil alone (a monostate holds nothing to destroy).
+  union {
+    Storage v_;
+  };
 };
 
 }  // namespace engine
