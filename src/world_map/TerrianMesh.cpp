@@ -261,22 +261,40 @@ void TerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  // As AppendOldVertex for each. Sized first and written through locals: stores into the streams could
+  // otherwise alias the members read per vertex, which the compiler would then reload every time.
   auto grow = [n](auto& v) {
-    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+    const size_t base = v.size();
+    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
+    v.resize(base + n);
+    return v.data() + base;
   };
-  grow(vertices);
-  grow(uvs);
-  grow(colors);
+  Vector3* outV = grow(vertices);
+  Vector2* outUV = grow(uvs);
+  Color* outC = grow(colors);
   const uint32_t* fresh = freshOld_.data();
+  const Vector3* prevV = prevVertices.data();
+  const Color* prevC = prevColors.data();
   const Vector3 d = delta, origin = terrainPos;
+  const float scale = uvScale;
+  const float offU = static_cast<float>(uvOffsetU), offV = static_cast<float>(uvOffsetV);
+  if (allianceChanged) {
+    for (size_t k = 0; k < n; ++k) {
+      const Vector3 p = prevV[fresh[k]] + d;
+      outV[k] = p;
+      const float wx = p.x + origin.x, wz = p.z + origin.z;
+      outUV[k] = GroundUVAt(wx, wz, uvOffsetU, uvOffsetV);
+      outC[k] = GetVertexColor(wx, wz);
+    }
+    return;
+  }
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
-    const Vector3 p = prevVertices[o] + d;
-    vertices.push_back(p);
-    const float wx = p.x + origin.x, wz = p.z + origin.z;
-    uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
-    colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
+    const Vector3 p = prevV[o] + d;
+    outV[k] = p;
+    // GroundUVAt with its members in registers.
+    outUV[k] = Vector2((p.x + origin.x) * scale + offU, (p.z + origin.z) * scale + offV);
+    outC[k] = prevC[o];
   }
 }
 
