@@ -336,21 +336,30 @@ void MyTerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  // As AppendOldVertex for each. Sized first and written through locals: stores into the streams could
+  // otherwise alias the members read per vertex, which the compiler would then reload every time.
   auto grow = [n](auto& v) {
-    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+    const size_t base = v.size();
+    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
+    v.resize(base + n);
+    return v.data() + base;
   };
-  grow(vertices);
-  grow(uvs);
-  grow(colors_);
+  Vector3* outV = grow(vertices);
+  Vector2* outUV = grow(uvs);
+  Color* outC = grow(colors_);
   const uint32_t* fresh = freshOld_.data();
+  const Vector3* prevV = prevVertices_.data();
+  const Color* prevC = prevColors_.data();
   const Vector3 d = delta, origin = terrainPos;
+  const float scale = uvScale;
+  const float offU = static_cast<float>(uvOffsetU), offV = static_cast<float>(uvOffsetV);
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
-    const Vector3 p = prevVertices_[o] + d;
-    vertices.push_back(p);
-    uvs.push_back(GroundUVAt(p.x + origin.x, p.z + origin.z, uvOffsetU, uvOffsetV));
-    colors_.push_back(prevColors_[o]);
+    const Vector3 p = prevV[o] + d;
+    outV[k] = p;
+    // GroundUVAt with its members in registers.
+    outUV[k] = Vector2((p.x + origin.x) * scale + offU, (p.z + origin.z) * scale + offV);
+    outC[k] = prevC[o];
   }
 }
 
