@@ -300,23 +300,27 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew_.data();
-  size_t* before = lengthsBefore_.data();
-  size_t* added = lengthsAdded_.data();
+  // RecordCell's ranges and levels, written as the run goes.
+  uint32_t* cellRanges = &cellRanges_[RangeIndex(c0, r, 0)];
+  int32_t* levels = &cellLevels_[static_cast<size_t>(r) * cols + c0];
   for (size_t i = 0; i < cells; ++i) {
     const uint32_t* ranges = firstRanges + i * stride;
+    size_t most = 0;
     for (int32_t l = 0; l < layers; ++l) {
-      before[l] = base[l] + written[l];
-      added[l] = 0;
+      const size_t at = base[l] + written[l];
       const uint32_t packed = ranges[l];
       const size_t start = packed & 0xFFFFu;
       const size_t end = std::min(start + (packed >> 16), oldSize[l]);
-      if (packed == 0 || start >= end) continue;
-      const size_t w =
-          RenumberOldIndices(from[l] + start, end - start, oldCount, map, fresh, pending, next, to[l] + written[l]);
-      written[l] += w;
-      added[l] = w;
+      size_t w = 0;
+      if (packed != 0 && start < end) {
+        w = RenumberOldIndices(from[l] + start, end - start, oldCount, map, fresh, pending, next, to[l] + written[l]);
+        written[l] += w;
+      }
+      most = std::max(most, w);
+      const bool fits = w != 0 && at <= kRangeLimit && w <= kRangeLimit;
+      cellRanges[i * stride + l] = fits ? static_cast<uint32_t>(at) | (static_cast<uint32_t>(w) << 16) : 0u;
     }
-    RecordCell(c0 + static_cast<int32_t>(i), r);
+    levels[i] = most < 7 ? 1 : 2;
   }
   for (int32_t l = 0; l < layers; ++l) zoneIndices_[l].resize(base[l] + written[l]);
   pendingOld_ = pending;
