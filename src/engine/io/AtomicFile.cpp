@@ -158,7 +158,7 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
   gHook = std::move(hook);
 }
 
-bool AtomicFile::IsTemporaryName(std::string_view name) {
+bool AtomicFile::IsHiddenWorkName(std::string_view name, std::string_view marker) {
   auto digits = [](std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
@@ -167,8 +167,7 @@ bool AtomicFile::IsTemporaryName(std::string_view name) {
   if (serialDot == std::string_view::npos || serialDot == 0 || !digits(name.substr(serialDot + 1))) return false;
   const size_t pidDot = name.rfind('.', serialDot - 1);
   if (pidDot == std::string_view::npos || !digits(name.substr(pidDot + 1, serialDot - pidDot - 1))) return false;
-  constexpr std::string_view kTmp = ".tmp";
-  return pidDot > kTmp.size() && name.substr(pidDot - kTmp.size(), kTmp.size()) == kTmp;
+  return pidDot > marker.size() && name.substr(pidDot - marker.size(), marker.size()) == marker;
 }
 
 }  // namespace engine

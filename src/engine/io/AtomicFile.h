@@ -47,7 +47,9 @@ class AtomicFile {
   static void SetFaultHook(FaultHook hook);
   // True for the temporary-file names WriteAtomic makes (".<name>.tmp.<pid>.<n>"): what a killed process
   // leaves behind when it dies between the write and the rename.
-  static bool IsTemporaryName(std::string_view name);
+  static bool IsTemporaryName(std::string_view name) { return IsHiddenWorkName(name, ".tmp"); }
+  // True for ".<name><marker>.<pid>.<n>", the form of the hidden files writers make beside their target.
+  static bool IsHiddenWorkName(std::string_view name, std::string_view marker);
 };
 
 }  // namespace engine
