@@ -3,7 +3,8 @@
 # demo package played by the release vantor-client against a content network that also serves the 200
 # bundles, all required. Reports the client's wall time and peak memory beside the sum of the decode times
 # of the same 200 LZMA files alone (the client's decoder, one file after another).
-#   bench/update-bench.sh      (UPDATE_BENCH_DIR chooses the scratch folder, default /tmp/update-bench)
+#   bench/update-bench.sh      (UPDATE_BENCH_DIR chooses the scratch folder, default /tmp/update-bench;
+#                               UPDATE_BENCH_FPS the client's frame rate, default its own 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -92,7 +93,7 @@ printf '{"sso_urls": %s}\n' "$directory" >"$data/settings.json"
 # is answered "Download" as soon as it shows.
 mkfifo "$data/answer"
 script -qfec "/usr/bin/time -f '%e %M' -o '$data/time' '$build/vantor-client' --package '$demo/demo.pkg' \
-  --data '$data/client' --settings '$data/settings.json' --max-seconds 600" "$data/client.log" \
+  --data '$data/client' --settings '$data/settings.json' --max-seconds 600 --fps ${UPDATE_BENCH_FPS:-30}" "$data/client.log" \
   <"$data/answer" >/dev/null 3>&- &
 client=$!
 exec 4>"$data/answer"

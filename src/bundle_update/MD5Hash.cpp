@@ -20,6 +20,16 @@ namespace {
 
 constexpr size_t kBufferSize = 64 << 10;  // stays in the cache between the copy and the digest
 
+std::string UpperHex(const unsigned char* digest, unsigned length) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex(length * 2, '0');
+  for (unsigned i = 0; i < length; ++i) {
+    hex[2 * i] = kDigits[digest[i] >> 4];
+    hex[2 * i + 1] = kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
 struct DigestContext {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   DigestContext() {
@@ -34,13 +44,7 @@ struct DigestContext {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(ctx, digest, &length) != 1) return {};
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex(length * 2, '0');
-    for (unsigned i = 0; i < length; ++i) {
-      hex[2 * i] = kDigits[digest[i] >> 4];
-      hex[2 * i + 1] = kDigits[digest[i] & 15];
-    }
-    return hex;
+    return UpperHex(digest, length);
   }
 };
 
@@ -73,13 +77,7 @@ std::string MD5Hash::Running::Hex() {
   EVP_MD_CTX_free(ctx);
   ctx_ = nullptr;
   if (!ok) return {};
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex(length * 2, '0');
-  for (unsigned i = 0; i < length; ++i) {
-    hex[2 * i] = kDigits[digest[i] >> 4];
-    hex[2 * i + 1] = kDigits[digest[i] & 15];
-  }
-  return hex;
+  return UpperHex(digest, length);
 }
 
 struct MD5Hash::Background::Shared {

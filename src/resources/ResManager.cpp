@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Application.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/web/WebIoThread.h"
@@ -50,7 +51,9 @@ void RemoveLeftovers(const std::string& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!Vantor::StagedFile::IsStagingName(name) && !engine::WebIoThread::IsPartialDownloadName(name)) continue;
+    if (!Vantor::StagedFile::IsStagingName(name) && !engine::WebIoThread::IsPartialDownloadName(name) &&
+        !engine::AtomicFile::IsTemporaryName(name))
+      continue;
     std::error_code removeError;
     if (it->is_regular_file(removeError)) std::filesystem::remove(it->path(), removeError);
   }

@@ -19,7 +19,8 @@ constexpr uint32_t kRangeLimit = 0xFFFF;
 
 void MyTerrianMesh::OnInitiated() {
   const MyTerrian* root = Root();
-  layers_ = (root ? root->zoneCount : 0) + 1;
+  // Initiate caps the zones; the run copy keeps a layer's pointers in arrays of that size.
+  layers_ = std::clamp(root ? root->zoneCount : 0, 0, MyTerrian::kMaxZones) + 1;
   const int32_t s = std::max(subdivision, 1);
   const size_t r = static_cast<size_t>(std::max(rows, 0));
   const size_t c = static_cast<size_t>(std::max(cols, 0));
@@ -261,6 +262,10 @@ void MyTerrianMesh::RecordCell(int32_t c, int32_t r) {
 
 void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   const int32_t layers = layers_;
+  const size_t stride = static_cast<size_t>(layers);
+  // The run's previous cells are neighbours in one previous row, so their ranges follow each other.
+  const uint32_t* firstRanges = PrevRanges(c0, r);
+  const size_t cells = static_cast<size_t>(c1 - c0);
   size_t* base = runBase_.data();
   size_t* written = runWritten_.data();
   size_t* oldSize = runOldSize_.data();
@@ -269,17 +274,22 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
     oldSize[l] = prevZoneIndices_[l].size();
     written[l] = 0;  // the run's totals first
   }
-  for (int32_t c = c0; c < c1; ++c) {
-    const uint32_t* ranges = PrevRanges(c, r);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint32_t* ranges = firstRanges + i * stride;
     for (int32_t l = 0; l < layers; ++l) {
       const size_t start = ranges[l] & 0xFFFFu;
       if (start < oldSize[l]) written[l] += std::min(start + (ranges[l] >> 16), oldSize[l]) - start;
     }
   }
+  // Each layer's source and destination once per run, not once per cell.
+  const uint32_t* from[MyTerrian::kMaxZones + 1];
+  uint32_t* to[MyTerrian::kMaxZones + 1];
   for (int32_t l = 0; l < layers; ++l) {
     base[l] = zoneIndices_[l].size();
     zoneIndices_[l].resize(base[l] + written[l]);
     written[l] = 0;
+    from[l] = prevZoneIndices_[l].data();
+    to[l] = zoneIndices_[l].data() + base[l];
   }
   // oldToNew_ has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices_.size(), oldToNew_.size());
@@ -290,23 +300,27 @@ void MyTerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   size_t pending = pendingOld_;
   int32_t next = vertexCount;
   int32_t* map = oldToNew_.data();
-  size_t* before = lengthsBefore_.data();
-  size_t* added = lengthsAdded_.data();
-  for (int32_t c = c0; c < c1; ++c) {
-    const uint32_t* ranges = PrevRanges(c, r);
+  // RecordCell's ranges and levels, written as the run goes.
+  uint32_t* cellRanges = &cellRanges_[RangeIndex(c0, r, 0)];
+  int32_t* levels = &cellLevels_[static_cast<size_t>(r) * cols + c0];
+  for (size_t i = 0; i < cells; ++i) {
+    const uint32_t* ranges = firstRanges + i * stride;
+    size_t most = 0;
     for (int32_t l = 0; l < layers; ++l) {
-      before[l] = base[l] + written[l];
-      added[l] = 0;
+      const size_t at = base[l] + written[l];
       const uint32_t packed = ranges[l];
       const size_t start = packed & 0xFFFFu;
       const size_t end = std::min(start + (packed >> 16), oldSize[l]);
-      if (packed == 0 || start >= end) continue;
-      const size_t w = RenumberOldIndices(prevZoneIndices_[l].data() + start, end - start, oldCount, map, fresh,
-                                          pending, next, zoneIndices_[l].data() + before[l]);
-      written[l] += w;
-      added[l] = w;
+      size_t w = 0;
+      if (packed != 0 && start < end) {
+        w = RenumberOldIndices(from[l] + start, end - start, oldCount, map, fresh, pending, next, to[l] + written[l]);
+        written[l] += w;
+      }
+      most = std::max(most, w);
+      const bool fits = w != 0 && at <= kRangeLimit && w <= kRangeLimit;
+      cellRanges[i * stride + l] = fits ? static_cast<uint32_t>(at) | (static_cast<uint32_t>(w) << 16) : 0u;
     }
-    RecordCell(c, r);
+    levels[i] = most < 7 ? 1 : 2;
   }
   for (int32_t l = 0; l < layers; ++l) zoneIndices_[l].resize(base[l] + written[l]);
   pendingOld_ = pending;
@@ -336,21 +350,30 @@ void MyTerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  // As AppendOldVertex for each. Sized first and written through locals: stores into the streams could
+  // otherwise alias the members read per vertex, which the compiler would then reload every time.
   auto grow = [n](auto& v) {
-    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+    const size_t base = v.size();
+    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
+    v.resize(base + n);
+    return v.data() + base;
   };
-  grow(vertices);
-  grow(uvs);
-  grow(colors_);
+  Vector3* outV = grow(vertices);
+  Vector2* outUV = grow(uvs);
+  Color* outC = grow(colors_);
   const uint32_t* fresh = freshOld_.data();
+  const Vector3* prevV = prevVertices_.data();
+  const Color* prevC = prevColors_.data();
   const Vector3 d = delta, origin = terrainPos;
+  const float scale = uvScale;
+  const float offU = static_cast<float>(uvOffsetU), offV = static_cast<float>(uvOffsetV);
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
-    const Vector3 p = prevVertices_[o] + d;
-    vertices.push_back(p);
-    uvs.push_back(GroundUVAt(p.x + origin.x, p.z + origin.z, uvOffsetU, uvOffsetV));
-    colors_.push_back(prevColors_[o]);
+    const Vector3 p = prevV[o] + d;
+    outV[k] = p;
+    // GroundUVAt with its members in registers.
+    outUV[k] = Vector2((p.x + origin.x) * scale + offU, (p.z + origin.z) * scale + offV);
+    outC[k] = prevC[o];
   }
 }
 

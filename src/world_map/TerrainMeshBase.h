@@ -59,8 +59,10 @@ class TerrainMeshBase : public engine::Behaviour {
   // Indices of no previous vertex (oldCount or more) are dropped. Returns how many were written. Quads come as
   // q0 q2 q1 q1 q2 q3: taken whole, their four distinct vertices are looked up at once instead of each
   // repeat waiting on the store before it, which gives the same numbers in the same order.
-  static size_t RenumberOldIndices(const uint32_t* from, size_t count, size_t oldCount, int32_t* map,
-                                   uint32_t* fresh, size_t& pending, int32_t& next, uint32_t* to) {
+  // Inlined: the runs call it once per cell and list, mostly for a single quad.
+  [[gnu::always_inline]] static size_t RenumberOldIndices(const uint32_t* from, size_t count, size_t oldCount,
+                                                          int32_t* map, uint32_t* fresh, size_t& pending,
+                                                          int32_t& next, uint32_t* to) {
     size_t w = 0, i = 0;
     auto one = [&](uint32_t o) {
       const int32_t mapped = map[o];

@@ -261,22 +261,40 @@ void TerrianMesh::FlushOldVertices() {
   const size_t n = pendingOld_;
   if (n == 0) return;
   pendingOld_ = 0;
-  // As AppendOldVertex for each, into room made once (reserved, not filled first).
+  // As AppendOldVertex for each. Sized first and written through locals: stores into the streams could
+  // otherwise alias the members read per vertex, which the compiler would then reload every time.
   auto grow = [n](auto& v) {
-    if (v.capacity() < v.size() + n) v.reserve(std::max(v.capacity() * 2, v.size() + n));
+    const size_t base = v.size();
+    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
+    v.resize(base + n);
+    return v.data() + base;
   };
-  grow(vertices);
-  grow(uvs);
-  grow(colors);
+  Vector3* outV = grow(vertices);
+  Vector2* outUV = grow(uvs);
+  Color* outC = grow(colors);
   const uint32_t* fresh = freshOld_.data();
+  const Vector3* prevV = prevVertices.data();
+  const Color* prevC = prevColors.data();
   const Vector3 d = delta, origin = terrainPos;
+  const float scale = uvScale;
+  const float offU = static_cast<float>(uvOffsetU), offV = static_cast<float>(uvOffsetV);
+  if (allianceChanged) {
+    for (size_t k = 0; k < n; ++k) {
+      const Vector3 p = prevV[fresh[k]] + d;
+      outV[k] = p;
+      const float wx = p.x + origin.x, wz = p.z + origin.z;
+      outUV[k] = GroundUVAt(wx, wz, uvOffsetU, uvOffsetV);
+      outC[k] = GetVertexColor(wx, wz);
+    }
+    return;
+  }
   for (size_t k = 0; k < n; ++k) {
     const uint32_t o = fresh[k];
-    const Vector3 p = prevVertices[o] + d;
-    vertices.push_back(p);
-    const float wx = p.x + origin.x, wz = p.z + origin.z;
-    uvs.push_back(GroundUVAt(wx, wz, uvOffsetU, uvOffsetV));
-    colors.push_back(allianceChanged ? GetVertexColor(wx, wz) : prevColors[o]);
+    const Vector3 p = prevV[o] + d;
+    outV[k] = p;
+    // GroundUVAt with its members in registers.
+    outUV[k] = Vector2((p.x + origin.x) * scale + offU, (p.z + origin.z) * scale + offV);
+    outC[k] = prevC[o];
   }
 }
 
@@ -315,19 +333,25 @@ void TerrianMesh::RecordCell(int32_t c, int32_t r, const std::array<size_t, 3>& 
 void TerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   const auto lists = Lists();
   const auto prevLists = PrevLists();
+  // The run's previous cells are neighbours in one previous row, so their ranges follow each other.
+  const uint32_t* firstRanges = PrevRanges(c0, r);
+  const size_t cells = static_cast<size_t>(c1 - c0);
   // Room for every range of the run at once (a range past the end of its old list copies nothing).
-  std::array<size_t, 3> base{};
+  std::array<size_t, 3> base{}, oldSize{};
+  std::array<const uint32_t*, 3> from{};
   std::array<uint32_t*, 3> out{};
   for (int k = 0; k < 3; ++k) {
+    oldSize[k] = prevLists[k]->size();
     size_t total = 0;
-    for (int32_t c = c0; c < c1; ++c) {
-      const uint32_t packed = PrevRanges(c, r)[k];
+    for (size_t i = 0; i < cells; ++i) {
+      const uint32_t packed = firstRanges[i * 3 + static_cast<size_t>(k)];
       const size_t start = packed & 0xFFFFu, count = packed >> 16;
-      if (packed != kNoRange && start + count <= prevLists[k]->size()) total += count;
+      if (packed != kNoRange && start + count <= oldSize[k]) total += count;
     }
     base[k] = lists[k]->size();
     lists[k]->resize(base[k] + total);
     out[k] = lists[k]->data() + base[k];
+    from[k] = prevLists[k]->data();
   }
   // oldToNew has a slot for every previous vertex (ResetMesh).
   const size_t oldCount = std::min(prevVertices.size(), oldToNew.size());
@@ -339,20 +363,20 @@ void TerrianMesh::CopyCells(int32_t c0, int32_t c1, int32_t r) {
   int32_t next = vertexCount;
   int32_t* map = oldToNew.data();
   std::array<size_t, 3> written{};
-  for (int32_t c = c0; c < c1; ++c) {
-    const uint32_t* ranges = PrevRanges(c, r);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint32_t* ranges = firstRanges + i * 3;
     std::array<size_t, 3> before{}, added{};
     for (int k = 0; k < 3; ++k) {
       before[k] = base[k] + written[k];
       const uint32_t packed = ranges[k];
       const size_t start = packed & 0xFFFFu, count = packed >> 16;
-      if (packed == kNoRange || start + count > prevLists[k]->size()) continue;
-      const size_t w = RenumberOldIndices(prevLists[k]->data() + start, count, oldCount, map, fresh, pending, next,
-                                          out[k] + written[k]);
+      if (packed == kNoRange || start + count > oldSize[k]) continue;
+      const size_t w =
+          RenumberOldIndices(from[k] + start, count, oldCount, map, fresh, pending, next, out[k] + written[k]);
       written[k] += w;
       added[k] = w;
     }
-    RecordCell(c, r, before, added);
+    RecordCell(c0 + static_cast<int32_t>(i), r, before, added);
   }
   for (int k = 0; k < 3; ++k) lists[k]->resize(base[k] + written[k]);
   pendingOld_ = pending;

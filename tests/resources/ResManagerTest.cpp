@@ -57,8 +57,9 @@ TEST_F(ResManagerTest, FirstUseOfTheFolderRemovesWhatAKilledRunLeftHalfWritten) 
   const fs::path data = engine::Application::persistentDataPath();
   fs::create_directories(data);
   const std::vector<std::string> leftovers = {"manifest2_@temp@.~0123456789ab", "b1_@decode@.~00000000000000a1",
-                                              ".b1.part.4242.7"};
-  const std::vector<std::string> kept = {"b1", "manifest_", "notes.~x", "b1.~0123", ".b1.part.x.7", "b1.part.1.2"};
+                                              ".b1.part.4242.7", ".manifest_.tmp.4242.0"};
+  const std::vector<std::string> kept = {"b1",           "manifest_",   "notes.~x",   "b1.~0123",
+                                         ".b1.part.x.7", "b1.part.1.2", "b1.tmp.1.2", ".b1.tmp.1.x"};
   for (const auto& list : {leftovers, kept}) {
     for (const std::string& name : list) std::ofstream(data / name) << "x";
   }

@@ -8,15 +8,19 @@
 
 namespace engine::detail {
 
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
 void LogEventException(const Object* where, std::string_view event) noexcept {
   try {
-    std::string what = "unknown exception";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
+    const std::string what = CurrentExceptionText();
     std::string line(event);
     if (where != nullptr) line += " of '" + where->name() + "'";
     Log::Exception(line + " failed: " + what);

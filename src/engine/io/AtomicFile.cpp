@@ -158,4 +158,16 @@ void AtomicFile::SetFaultHook(FaultHook hook) {
   gHook = std::move(hook);
 }
 
+bool AtomicFile::IsHiddenWorkName(std::string_view name, std::string_view marker) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (name.size() < 2 || name[0] != '.') return false;
+  const size_t serialDot = name.rfind('.');
+  if (serialDot == std::string_view::npos || serialDot == 0 || !digits(name.substr(serialDot + 1))) return false;
+  const size_t pidDot = name.rfind('.', serialDot - 1);
+  if (pidDot == std::string_view::npos || !digits(name.substr(pidDot + 1, serialDot - pidDot - 1))) return false;
+  return pidDot > marker.size() && name.substr(pidDot - marker.size(), marker.size()) == marker;
+}
+
 }  // namespace engine

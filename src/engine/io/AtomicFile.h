@@ -45,6 +45,11 @@ class AtomicFile {
   // write. An empty hook (the default) turns the seam off.
   using FaultHook = std::function<WriteFault(const std::string& path)>;
   static void SetFaultHook(FaultHook hook);
+  // True for the temporary-file names WriteAtomic makes (".<name>.tmp.<pid>.<n>"): what a killed process
+  // leaves behind when it dies between the write and the rename.
+  static bool IsTemporaryName(std::string_view name) { return IsHiddenWorkName(name, ".tmp"); }
+  // True for ".<name><marker>.<pid>.<n>", the form of the hidden files writers make beside their target.
+  static bool IsHiddenWorkName(std::string_view name, std::string_view marker);
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EventGuard.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
@@ -60,14 +61,7 @@ Routine::NestedAwaiter::~NestedAwaiter() {
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  Log::Error("Routine ended by an exception: " + what);
+  Log::Error("Routine ended by an exception: " + detail::CurrentExceptionText());
   if (task != nullptr) task->cancelled = true;
 }
 

@@ -69,14 +69,6 @@ std::string TempPathFor(const std::string& path) {
   return folder + "." + base + ".part." + std::to_string(::getpid()) + "." + std::to_string(++serial);
 }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 FILE* CreateTemp(const std::string& tempPath, const std::string& path, std::string* error) {
   const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
@@ -575,13 +567,7 @@ uint64_t WebIoThread::ReceivedBytes() { return ReceivedCounter().load(std::memor
 
 // The form TempPathFor gives: "." + base + ".part." + pid + "." + serial.
 bool WebIoThread::IsPartialDownloadName(std::string_view name) {
-  if (name.size() < 2 || name[0] != '.') return false;
-  const size_t serialDot = name.rfind('.');
-  if (serialDot == std::string_view::npos || serialDot == 0 || !AllDigits(name.substr(serialDot + 1))) return false;
-  const size_t pidDot = name.rfind('.', serialDot - 1);
-  if (pidDot == std::string_view::npos || !AllDigits(name.substr(pidDot + 1, serialDot - pidDot - 1))) return false;
-  constexpr std::string_view kPart = ".part";
-  return pidDot > kPart.size() && name.substr(pidDot - kPart.size(), kPart.size()) == kPart;
+  return AtomicFile::IsHiddenWorkName(name, ".part");
 }
 
 }  // namespace engine
