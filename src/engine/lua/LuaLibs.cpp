@@ -106,6 +106,8 @@ int LuaLibs::Guarded(lua_State* L) {
 // more per level, as the library adds, made a deep recursion's message quadratic in its depth.
 int LuaLibs::Wrap(lua_State* L) {
   luaL_checktype(L, 1, LUA_TFUNCTION);
+  // As the library's own: a coroutine's body is a Lua function.
+  if (lua_iscfunction(L, 1)) return luaL_argerror(L, 1, "Lua function expected");
   lua_State* co = lua_newthread(L);
   lua_pushvalue(L, 1);
   lua_xmove(L, co, 1);

@@ -296,6 +296,16 @@ TEST_F(LuaStateTest, RunawayRecursionEndsInALuaError) {
     }
     EXPECT_EQ(Run("collectgarbage() return Native.CallBack(function(x) return x + 1 end, 1)").AsNumber(), 2);
   }
+  // The guarded wrap behaves as the library's: values in and out, errors raised, a native body refused.
+  Run(R"lua(
+    local w = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end)
+    assert(w(1) == 2 and w(5) == 10)
+    local ok, e = pcall(w)
+    assert(not ok and tostring(e):find("dead coroutine"), tostring(e))
+    ok, e = pcall(coroutine.wrap(function() error("inside", 0) end))
+    assert(not ok and e == "inside", tostring(e))
+    assert(not pcall(coroutine.wrap, print))
+  )lua");
   // The native count is back to zero: a callback nested a few levels still runs.
   Run("local function g(n) if n == 0 then return 0 end return Native.CallBack(function() return g(n - 1) end, 0) + 1 end "
       "assert(g(100) == 100)");
