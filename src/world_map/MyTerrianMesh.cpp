@@ -352,15 +352,9 @@ void MyTerrianMesh::FlushOldVertices() {
   pendingOld_ = 0;
   // As AppendOldVertex for each. Sized first and written through locals: stores into the streams could
   // otherwise alias the members read per vertex, which the compiler would then reload every time.
-  auto grow = [n](auto& v) {
-    const size_t base = v.size();
-    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
-    v.resize(base + n);
-    return v.data() + base;
-  };
-  Vector3* outV = grow(vertices);
-  Vector2* outUV = grow(uvs);
-  Color* outC = grow(colors_);
+  Vector3* outV = GrowBy(n, vertices);
+  Vector2* outUV = GrowBy(n, uvs);
+  Color* outC = GrowBy(n, colors_);
   const uint32_t* fresh = freshOld_.data();
   const Vector3* prevV = prevVertices_.data();
   const Color* prevC = prevColors_.data();

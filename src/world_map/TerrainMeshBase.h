@@ -5,6 +5,7 @@
 //
 // Members touch the root type only in their bodies, so each instantiation is made once, explicitly, in the
 // .cpp of the class deriving from it (where the root is complete); its header declares it extern.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,15 @@ class TerrainMeshBase : public engine::Behaviour {
   // (x, z), (x + 1, z), (x, z + 1), (x + 1, z + 1). Shared by the meshes of one root type; main thread only.
   static inline std::array<uint32_t, 4> quad{};
   RootT* Root() const { return terrain.get(); }
+
+  // Lengthens a stream by n (room doubled when it runs out) and answers where the new items start.
+  template <class V>
+  static auto* GrowBy(size_t n, V& v) {
+    const size_t base = v.size();
+    if (v.capacity() < base + n) v.reserve(std::max(v.capacity() * 2, base + n));
+    v.resize(base + n);
+    return v.data() + base;
+  }
 
   // Copies count indices of previous vertices from `from` to `to` with their numbers in this build: a vertex
   // met for the first time (map entry < 1) gets `next` and goes on the queue `fresh`; map holds number + 1.
